@@ -84,6 +84,7 @@ void ClothItemDetailVC::favoritedButtonTapped(kit::Button& sender) {
     const auto favorite = favoriteAfter(status, tapped && tapped->isSelected());
     if (!favorite)
       return;
+    serviceAnswered();
     clothItem_->isFavorited = *favorite;
     kit::NotificationCenter::defaultCenter().post(
         NotificationName::didUpdateFavoriteClothItem, nullptr,

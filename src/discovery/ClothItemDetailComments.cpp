@@ -80,28 +80,53 @@ void ClothItemDetailVC::showCommentBox(bool shown) {
   animateLayout(kAnimationDuration);  // the room the box leaves the comments page
 }
 
-void ClothItemDetailVC::loadComments(bool again) {
+void ClothItemDetailVC::loadComments(
+    bool again,
+    std::function<void(bool answered, bool earlierStored)> loaded) {
   if (!again)
     commentsLine_.hide();
   const int request = ++commentsRequest_;
   CommentService::getCommentsForItem(
       clothItem_->id,
-      replies_.wrap([this, request, again](auto, auto, bool success,
-                                           std::vector<std::shared_ptr<Comment>> comments) {
-        if (request != commentsRequest_)
-          return;
-        if (again && success) {
-          comments_.clear();
-          commentTableView_->reloadData();
+      replies_.wrap([this, request, again, loaded = std::move(loaded)](
+                        auto, auto, bool success, std::vector<std::shared_ptr<Comment>> comments) {
+        if (request == commentsRequest_) {
+          if (again && success) {
+            comments_.clear();
+            commentTableView_->reloadData();
+          }
+          for (const auto& comment : comments)
+            add(comment);
+          // A failure says so only over an empty page; comments posted meanwhile stay listed.
+          if (success || comments_.size() > 0)
+            commentsLine_.loaded(comments_.size());
+          else
+            commentsLine_.failed(kCommentsFailureText);
         }
-        for (const auto& comment : comments)
-          add(comment);
-        // A failure says so only over an empty page; comments posted meanwhile stay listed.
-        if (success || comments_.size() > 0)
-          commentsLine_.loaded(comments_.size());
-        else
-          commentsLine_.failed(kCommentsFailureText);
+        const bool earlierStored = success && settleUnconfirmed(comments);
+        if (loaded)
+          loaded(success, earlierStored);
       }));
+}
+
+void ClothItemDetailVC::serviceAnswered() {
+  if (unconfirmedComment_.pending() && !commentSending_.isSending())
+    loadComments(true);
+}
+
+bool ClothItemDetailVC::settleUnconfirmed(const std::vector<std::shared_ptr<Comment>>& comments) {
+  if (!unconfirmedComment_.pending())
+    return false;
+  const std::string text = unconfirmedComment_.text();
+  if (!unconfirmedComment_.settle(comments, currentUser ? currentUser->id : std::string()))
+    return false;
+  commentKey_.stored(text);
+  if (!commentSending_.isSending() &&
+      kit::Text::trimmingWhitespacesAndNewlines(commentTextView_->text()) == text) {
+    commentTextView_->setText("");
+    textViewDidChange(*commentTextView_);
+  }
+  return true;
 }
 
 void ClothItemDetailVC::add(const std::shared_ptr<Comment>& comment) {
@@ -156,20 +181,57 @@ void ClothItemDetailVC::postButtonTapped(kit::Button&) {
     return;
   // The text stays in the box until the service has stored it, so a failure loses nothing;
   // the button stays off meanwhile so that it is not sent twice.
-  const double timestamp = kit::Date::now();
   postButton_->setEnabled(false);
   commentSending_.began(*commentTextView_);
+  if (!unconfirmedComment_.pending()) {
+    sendComment(*text);
+    return;
+  }
+  // An earlier comment got no answer: what the service holds is asked first, so that a comment
+  // it stored meanwhile is shown, not published twice in other words.
+  const std::string earlier = unconfirmedComment_.text();
+  loadComments(true, [this, text = *text, earlier](bool answered, bool earlierStored) {
+    if (earlierStored) {
+      commentSending_.ended(*commentTextView_);
+      if (text == earlier) {
+        commentTextView_->setText("");
+        textViewDidChange(*commentTextView_);
+        return;
+      }
+      postButton_->setEnabled(true);
+      kelbrin::AlertStore::okayAlertWithTitle(CommentBox::kEarlierStoredTitle,
+                                              CommentBox::kEarlierStoredMessage, this);
+      return;
+    }
+    // Not answered, the same comment still goes under its key, which the service stores once;
+    // other words wait until the service can say what it holds.
+    if (answered || text == earlier) {
+      sendComment(text);
+      return;
+    }
+    commentSending_.ended(*commentTextView_);
+    postButton_->setEnabled(true);
+    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kCommentFailedMessage, this);
+  });
+}
+
+void ClothItemDetailVC::sendComment(const std::string& text) {
+  const double timestamp = kit::Date::now();
   CommentService::addCommentToItem(
-      clothItem_->id, *text, timestamp,
-      replies_.wrap([this, text = *text, timestamp](auto, std::optional<std::string> message,
-                                                    bool success,
-                                                    std::shared_ptr<Comment> comment) {
+      clothItem_->id, text, timestamp,
+      replies_.wrap([this, text, timestamp](auto, std::optional<std::string> message, bool success,
+                                            std::shared_ptr<Comment> comment) {
         // Stored only when the service says so, not when a comment comes back.
-        if (success && comment)
+        if (success && comment) {
           commentKey_.stored(text);
+          unconfirmedComment_.clear();
+        } else if (CommentBox::timedOut(message)) {
+          // Without an answer it may have been stored all the same.
+          unconfirmedComment_.timedOut(text, comments_.all());
+        }
         commentDidPost(success ? comment : nullptr, timestamp, message);
       }),
-      commentKey_.forContent(*text));
+      commentKey_.forContent(text));
 }
 
 void ClothItemDetailVC::commentDidPost(const std::shared_ptr<Comment>& comment,

@@ -9,6 +9,7 @@
 // app's carousel: the item's pictures, then its video. A lookbook deck (cards or grid) sits behind
 // the pages; the screen has no lookbooks to give it, so it holds only its end card.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@
 #include "src/discovery/ClothItemComments.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
+#include "src/ui/CommentBox.hpp"
 #include "src/ui/CommentSending.hpp"
 #include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/ImageSlideView.hpp"
@@ -288,7 +290,17 @@ class ClothItemDetailVC : public kit::ViewController,
   // Asks for the comments and lists them. Asked `again` (after a block or unblock), the service's
   // answer takes the place of what is shown, so a blocked member's comments go; a failure leaves
   // the list.
-  void loadComments(bool again = false);
+  // `loaded`, when given, runs with the answer whichever request is the latest: whether the
+  // service answered, and whether it showed that the comment whose send got no answer was stored.
+  void loadComments(bool again = false,
+                    std::function<void(bool answered, bool earlierStored)> loaded = {});
+  // After a comment's send that got no answer, each answer of the service asks what it holds
+  // (see CommentBox::UnconfirmedComment); none otherwise.
+  void serviceAnswered();
+  // Settles the unconfirmed comment by the service's `comments`: the stored one goes under its
+  // key's rule, and its text, when the box still holds it, leaves the box. Whether it was stored.
+  bool settleUnconfirmed(const std::vector<std::shared_ptr<Comment>>& comments);
+  void sendComment(const std::string& text);
   void setEditingComment(std::shared_ptr<Comment> comment);
   void setTabBarIndex(int index);
   void setSelectedTabBarButton(const std::shared_ptr<kit::Button>& button);
@@ -336,6 +348,7 @@ class ClothItemDetailVC : public kit::ViewController,
   double commentBoxHeight_ = kCommentBoxMinHeight;
   CreateKey commentKey_;
   CommentSending commentSending_;
+  CommentBox::UnconfirmedComment unconfirmedComment_;
 
   std::shared_ptr<kit::View> statusBarView_;
   std::shared_ptr<kit::View> topBar_;

@@ -260,23 +260,50 @@ void CommentVC::layoutComposer() {
   userTableView_->setFrame(lists);
 }
 
-void CommentVC::loadComments(bool again) {
+void CommentVC::loadComments(bool again,
+                             std::function<void(bool answered, bool earlierStored)> loaded) {
   const int request = ++commentsRequest_;
   CommentService::getCommentsForFeedPost(
       post_ ? post_->id : std::string(), 0,
-      replies_.wrap([this, request, again](std::optional<ApiError>, std::optional<std::string>,
-                                           bool success,
-                                           std::vector<std::shared_ptr<Comment>> comments) {
-        if (request != commentsRequest_)
-          return;
-        if (again && success) {
-          comments_.clear();
-          commentTableView_->reloadData();
+      replies_.wrap([this, request, again, loaded = std::move(loaded)](
+                        std::optional<ApiError>, std::optional<std::string>, bool success,
+                        std::vector<std::shared_ptr<Comment>> comments) {
+        if (request == commentsRequest_) {
+          if (again && success) {
+            comments_.clear();
+            commentTableView_->reloadData();
+          }
+          for (const auto& comment : comments)
+            add(comment);
+          emptyLine_.loaded(comments_.size());
         }
-        for (const auto& comment : comments)
-          add(comment);
-        emptyLine_.loaded(comments_.size());
+        const bool earlierStored = success && settleUnconfirmed(comments);
+        if (loaded)
+          loaded(success, earlierStored);
       }));
+}
+
+void CommentVC::serviceAnswered() {
+  if (unconfirmed_.pending() && !sending_.isSending())
+    loadComments(true);
+}
+
+bool CommentVC::settleUnconfirmed(const std::vector<std::shared_ptr<Comment>>& comments) {
+  if (!unconfirmed_.pending())
+    return false;
+  const std::string text = unconfirmed_.text();
+  const auto stored = unconfirmed_.settle(comments, currentUser ? currentUser->id : std::string());
+  if (!stored)
+    return false;
+  commentKey_.stored(text);
+  if (post_)
+    post_->comments.push_back(stored);
+  if (!sending_.isSending() &&
+      kit::Text::trimmingWhitespacesAndNewlines(commentTextView_->text()) == text) {
+    commentTextView_->setText("");
+    textViewDidChange(*commentTextView_);
+  }
+  return true;
 }
 
 void CommentVC::viewDidAppear(bool animated) {
@@ -418,6 +445,7 @@ void CommentVC::deleteComment(const std::shared_ptr<Comment>& comment) {
   auto onScreen = replies_.wrap([this, id = comment->id](bool success, std::optional<std::string>) {
     if (!success)
       return;
+    serviceAnswered();
     const auto at = std::find_if(comments_.begin(), comments_.end(),
                                  [&](const auto& listed) { return listed->id == id; });
     if (at == comments_.end())
@@ -459,6 +487,8 @@ void CommentVC::searchUsers(const std::string& keyword) {
       0, keyword,
       replies_.wrap([this, keyword](std::optional<ApiError>, std::optional<std::string>,
                                     bool success, std::vector<std::shared_ptr<User>> users) {
+        if (success)
+          serviceAnswered();
         // Only the answer for the word being typed now is shown.
         if (!success || keyword != mentionKeyword())
           return;
@@ -482,13 +512,46 @@ void CommentVC::postButtonTapped(kit::Button&) {
   if (!typed)
     return;
   const std::string& text = *typed;
-  const double timestamp = kit::Date::now();
   suggestUsers_.clear();
   userTableView_->reloadData();
   hideSuggestions();
   // The text stays in the box until the service has stored it.
   postButton_->setEnabled(false);
   sending_.began(*commentTextView_);
+  if (!unconfirmed_.pending()) {
+    send(text);
+    return;
+  }
+  // An earlier comment got no answer: what the service holds is asked first, so that a comment
+  // it stored meanwhile is shown, not published twice in other words.
+  const std::string earlier = unconfirmed_.text();
+  loadComments(true, [this, text, earlier](bool answered, bool earlierStored) {
+    if (earlierStored) {
+      sending_.ended(*commentTextView_);
+      if (text == earlier) {
+        commentTextView_->setText("");
+        textViewDidChange(*commentTextView_);
+        return;
+      }
+      postButton_->setEnabled(true);
+      kelbrin::AlertStore::okayAlertWithTitle(CommentBox::kEarlierStoredTitle,
+                                              CommentBox::kEarlierStoredMessage, this);
+      return;
+    }
+    // Not answered, the same comment still goes under its key, which the service stores once;
+    // other words wait until the service can say what it holds.
+    if (answered || text == earlier) {
+      send(text);
+      return;
+    }
+    sending_.ended(*commentTextView_);
+    postButton_->setEnabled(true);
+    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kSendFailedMessage, this);
+  });
+}
+
+void CommentVC::send(const std::string& text) {
+  const double timestamp = kit::Date::now();
   CommentService::addCommentToFeedPost(
       post_ ? post_->id : std::string(), text, timestamp,
       replies_.wrap([this, text, timestamp](std::optional<ApiError>,
@@ -506,12 +569,16 @@ void CommentVC::sent(const std::string& text,
   sending_.ended(*commentTextView_);
   if (!comment) {
     // The comment was not stored: its text is the person's again, to edit or to send again.
+    // Without an answer it may have been all the same.
+    if (CommentBox::timedOut(message))
+      unconfirmed_.timedOut(text, comments_);
     postButton_->setEnabled(true);
     CommentBox::tellNotStored(*this, message, kSendFailedMessage,
                               replies_.wrap([this] { postButtonTapped(*postButton_); }));
     return;
   }
   commentKey_.stored(text);
+  unconfirmed_.clear();
   commentTextView_->setText("");
   textViewDidChange(*commentTextView_);
   if (!currentUser)

@@ -11,8 +11,11 @@
 // A comment is listed only once the service says it stored it (its status, not a comment in the
 // reply). Until then its text stays in the box, locked, and a line says it is being sent when
 // that takes a while; one that was not stored is the person's to edit or send again, so nothing
-// typed is lost. Selecting a row never empties the text box.
+// typed is lost. One whose answer never came may be stored all the same: until the service
+// answers again, each send first asks for the comments, and a comment found stored is listed
+// rather than sent again. Selecting a row never empties the text box.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -143,7 +146,18 @@ class CommentVC : public kit::ViewController,
   // Asks for the comments and lists them. Asked `again` (after a block or unblock), the service's
   // answer takes the place of what is shown, so a blocked member's comments go; a failure leaves
   // the list.
-  void loadComments(bool again = false);
+  // `loaded`, when given, runs with the answer whichever request is the latest: whether the
+  // service answered, and whether it showed that the comment whose send got no answer was stored.
+  void loadComments(bool again = false,
+                    std::function<void(bool answered, bool earlierStored)> loaded = {});
+  // After a send that got no answer, each answer of the service asks what it holds (see
+  // CommentBox::UnconfirmedComment); none otherwise.
+  void serviceAnswered();
+  // Settles the unconfirmed comment by the service's `comments`: the stored one goes into the
+  // post and under its key's rule; its text, when the box still holds it, leaves the box. Whether
+  // it was stored.
+  bool settleUnconfirmed(const std::vector<std::shared_ptr<Comment>>& comments);
+  void send(const std::string& text);
   void resetComposer(bool emptyText);
   void hideSuggestions();
   void searchUsers(const std::string& keyword);
@@ -178,6 +192,7 @@ class CommentVC : public kit::ViewController,
   std::shared_ptr<kit::Button> cancelEditButton_;
   CreateKey commentKey_;
   CommentSending sending_;
+  CommentBox::UnconfirmedComment unconfirmed_;
   double commentSectionBottom_ = 0;
   double commentTextSectionViewHeight_ = kMinimumComposerHeight;
   double commentTextViewLeading_ = kTextViewLeading;

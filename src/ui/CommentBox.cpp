@@ -4,6 +4,7 @@
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Utf16.hpp"
 #include "src/api/CommentService.hpp"
+#include "src/model/Comment.hpp"
 #include "src/model/CurrentUser.hpp"
 
 namespace tavlin::CommentBox {
@@ -39,7 +40,7 @@ void tellNotStored(kit::ViewController& screen,
                    const std::optional<std::string>& message,
                    const char* fallback,
                    std::function<void()> sendAgain) {
-  if (message == CommentService::addTimeoutText()) {
+  if (timedOut(message)) {
     kelbrin::AlertStore::showConfirmationAlertWithTitle(
         kNotConfirmedTitle, *message + "\n\n" + kNotConfirmedMessage, kCancelTitle,
         kit::AlertActionStyle::cancel, kSendAgainTitle, &screen, {}, std::move(sendAgain));
@@ -47,6 +48,42 @@ void tellNotStored(kit::ViewController& screen,
   }
   kelbrin::AlertStore::okayAlertWithTitle(
       std::nullopt, kelbrin::AlertStore::messageOr(message, fallback), &screen);
+}
+
+bool timedOut(const std::optional<std::string>& message) {
+  return message == CommentService::addTimeoutText();
+}
+
+void UnconfirmedComment::timedOut(const std::string& text,
+                                  const std::vector<std::shared_ptr<Comment>>& listed) {
+  text_ = text;
+  listedIDs_.clear();
+  for (const auto& comment : listed)
+    if (comment)
+      listedIDs_.insert(comment->id);
+}
+
+std::shared_ptr<Comment> UnconfirmedComment::settle(
+    const std::vector<std::shared_ptr<Comment>>& comments,
+    const std::string& userID) {
+  if (!text_)
+    return nullptr;
+  std::shared_ptr<Comment> stored;
+  for (const auto& comment : comments) {
+    if (comment && comment->byUserID == userID && !listedIDs_.contains(comment->id) &&
+        comment->caption &&
+        kit::Text::trimmingWhitespacesAndNewlines(*comment->caption) == *text_) {
+      stored = comment;
+      break;
+    }
+  }
+  clear();
+  return stored;
+}
+
+void UnconfirmedComment::clear() {
+  text_.reset();
+  listedIDs_.clear();
 }
 
 }  // namespace tavlin::CommentBox

@@ -4,11 +4,18 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/ViewController.hpp"
+
+namespace tavlin {
+class Comment;
+}
 
 namespace tavlin::CommentBox {
 
@@ -52,5 +59,39 @@ void tellNotStored(kit::ViewController& screen,
                    const std::optional<std::string>& message,
                    const char* fallback,
                    std::function<void()> sendAgain);
+
+// Whether `message`, a comment send's, is the time-out's: no answer came, so the service may have
+// stored it.
+bool timedOut(const std::optional<std::string>& message);
+
+// What a box says when, asked before a send, the service shows that an earlier comment whose
+// answer never came was stored after all: it is now listed, and the different text in the box
+// was not sent.
+inline constexpr char kEarlierStoredTitle[] = "Comment already posted";
+inline constexpr char kEarlierStoredMessage[] =
+    "Your earlier comment reached the service after all and is now shown. The text in the box "
+    "was not sent: tap Post to send it as well.";
+
+// The comment of a box whose send got no answer. The service may have stored it, so the box's
+// screen asks for the comments before its next send and after its next answer, and lists what
+// the service holds; a person sees the stored comment before sending it again in other words.
+class UnconfirmedComment {
+ public:
+  // The send of `text` got no answer while `listed` were shown.
+  void timedOut(const std::string& text, const std::vector<std::shared_ptr<Comment>>& listed);
+  bool pending() const { return text_.has_value(); }
+  // What was sent; only while pending().
+  const std::string& text() const { return *text_; }
+  // Settles it by `comments`, what the service holds now: the comment stored for it (by
+  // `userID`, of its text, and not one listed when it went), or null when there is none. Either
+  // way it is no longer pending, since the service has answered.
+  std::shared_ptr<Comment> settle(const std::vector<std::shared_ptr<Comment>>& comments,
+                                  const std::string& userID);
+  void clear();
+
+ private:
+  std::optional<std::string> text_;
+  std::set<std::string> listedIDs_;
+};
 
 }  // namespace tavlin::CommentBox

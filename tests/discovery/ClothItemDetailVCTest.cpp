@@ -1338,18 +1338,18 @@ TEST_F(ClothItemDetailVCTest, ACommentOnItsWayStaysInTheBoxSaysSoAndIsSentAgainO
     settle();
     return driver().alert() != nullptr;
   });
-  EXPECT_EQ(alertTitle(), tavlin::CommentBox::kNotConfirmedTitle);
+  EXPECT_EQ(alertTitle(), "Comment not confirmed");
   EXPECT_EQ(alertMessage(),
             "Unable to add comment at the moment, please make sure you have internet connection "
-            "and try later\n\n" +
-                std::string(tavlin::CommentBox::kNotConfirmedMessage));
+            "and try later\n\nThe service has not confirmed your comment, so it may still appear. "
+            "Send Again stores it only once.");
   EXPECT_FALSE(screen().exists(By::text(tavlin::CommentSending::kText)));
   EXPECT_EQ(box->text(), "Love the cut");
   EXPECT_TRUE(box->isEditable());
 
   server().reply(kAddCommentPath,
                  json{{"status", "success"}, {"data", {{"comment_id", "c-9"}, {"comment", "x"}}}});
-  driver().tapAlertAction(tavlin::CommentBox::kSendAgainTitle);
+  driver().tapAlertAction("Send Again");
   waitFor([&] { return detail->comments().size() == 1; });
   std::vector<json> sends;
   for (const auto& request : server().requests())
@@ -1360,6 +1360,67 @@ TEST_F(ClothItemDetailVCTest, ACommentOnItsWayStaysInTheBoxSaysSoAndIsSentAgainO
   EXPECT_FALSE(sends[0].value("client_key", "").empty());
   EXPECT_EQ(sends[1]["client_key"], sends[0]["client_key"]);
   EXPECT_EQ(box->text(), "");
+}
+
+// A comment whose answer never came and that the service stored meanwhile is listed before the
+// next send, edited or not, and is not published again in other words unseen.
+TEST_F(ClothItemDetailVCTest, ACommentStoredAfterItsTimeOutIsListedBeforeTheNextSend) {
+  struct Case {
+    const char* name;
+    std::string added;  // typed after the time-out
+    std::string box;
+    std::string alertTitle;
+  };
+  const Case cases[] = {
+      {"sent again", "", "", ""},
+      {"edited", " and the colour", "Love the cut and the colour", "Comment already posted"}};
+  signIn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().reply(kCommentsPath, json{{"status", "success"}, {"data", json::array()}});
+    auto detail = open(detailMakeItem());
+    tapTab(1);
+    waitFor([&] { return screen().exists(By::text(ClothItemDetailVC::kNoCommentsText)); });
+    const auto sends = [&] {
+      const auto requests = server().requests();
+      return std::count_if(requests.begin(), requests.end(),
+                           [](const auto& request) { return request.path == kAddCommentPath; });
+    };
+    const auto sendsBefore = sends();
+    server().reply(kAddCommentPath, support::LoopbackServer::Reply::hang());
+    const auto box = detail->commentTextView();
+    screen().type(*box, "Love the cut");
+    screen().tap(*detail->postButton());
+    waitFor([&] { return sends() == sendsBefore + 1; });
+    clock().advance(tavlin::ApiRequest::kWatchdogSeconds);
+    waitFor([&] {
+      settle();
+      return driver().alert() != nullptr;
+    });
+    driver().tapAlertAction("Cancel");
+
+    server().reply(kCommentsPath, json{{"status", "success"},
+                                       {"data", json::array({{{"comment_id", "c-9"},
+                                                              {"user_id", "u-42"},
+                                                              {"comment", "Love the cut"},
+                                                              {"timestamp", "100"}}})}});
+    screen().type(*box, c.added);
+    screen().tap(*detail->postButton());
+    waitFor([&] {
+      settle();
+      return box->isEditable();
+    });
+    ASSERT_EQ(detail->comments().size(), 1u);
+    EXPECT_EQ(detail->comments().front()->caption, "Love the cut");
+    EXPECT_TRUE(screen().exists(By::text("Love the cut")));
+    EXPECT_EQ(box->text(), c.box);
+    EXPECT_EQ(sends(), sendsBefore + 1) << "nothing sent again";
+    EXPECT_EQ(alertTitle(), c.alertTitle);
+    if (!c.alertTitle.empty())
+      driver().tapAlertAction("OK");
+    driver().goBack();
+    settle();
+  }
 }
 
 TEST_F(ClothItemDetailVCTest, ACommentOfUnicodeBlanksIsNeverSentAndTextIsSentTrimmed) {

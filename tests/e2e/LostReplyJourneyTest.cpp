@@ -13,6 +13,7 @@
 #include "platform/ui/MediaPicker.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/api/ApiConfig.hpp"
+#include "src/api/ApiRequest.hpp"
 #include "src/lookbooks/FolioEditSession.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/model/FolioItem.hpp"
@@ -30,7 +31,6 @@
 namespace {
 
 using support::By;
-using tavlin::PostPublisher;
 
 class LostReplyJourneyTest
     : public support::ScreenTestEnvironment<support::DemoServiceEnvironment> {
@@ -96,13 +96,15 @@ TEST_F(LostReplyJourneyTest, APhotoPostSentAgainAfterItsReplyWasLostIsStoredOnce
     return alert() != nullptr;
   });
   // No answer came: the alert says only what is known.
-  EXPECT_EQ(alert()->alertTitle(), PostPublisher::kNotConfirmedTitle);
-  EXPECT_EQ(alert()->message(), PostPublisher::kNotConfirmedMessage);
+  EXPECT_EQ(alert()->alertTitle(), "Post not confirmed");
+  EXPECT_EQ(alert()->message(),
+            "The service has not confirmed your post, so it may still appear in the feed. Send "
+            "Again stores it only once.");
   EXPECT_GE(relay_->dropped(), 1);
   EXPECT_EQ(stored(), 1) << "the service stored the post whose reply was lost";
 
   relay_->dropReplies(false);
-  driver().tapAlertAction(PostPublisher::kSendAgainTitle);
+  driver().tapAlertAction("Send Again");
   waitFor([&] {
     settle();
     return shown(*feed, caption) > 0;
@@ -169,6 +171,93 @@ TEST_F(LostReplyJourneyTest, ACommentSentAgainAfterItsReplyWasLostIsStoredOnce) 
     return listed() == 2;
   });
   EXPECT_EQ(stored(), 2);
+}
+
+// A comment whose answer never came was stored all the same once the service ran again: before
+// the person sends it again, edited or not, the thread shows it, and nothing is stored twice.
+TEST_F(LostReplyJourneyTest, ACommentStoredAfterItsTimeOutIsShownBeforeItIsSentAgain) {
+  const auto postID = count("SELECT min(id) FROM posts", {});
+  const auto stored = [&](const std::string& words) {
+    return count("SELECT count(*) FROM comments WHERE post_id = ? AND comment = ?",
+                 {postID, words});
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool editedFirst;
+  };
+  const Case cases[] = {{"sent again unchanged", "Where is the coat from?", false},
+                        {"edited, then sent", "Is the hem lined?", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string& text = c.text;
+    const std::string edited = text + " Lovely cut";
+    const bool editedFirst = c.editedFirst;
+    auto post = std::make_shared<tavlin::Post>(std::to_string(postID));
+    auto thread = push(std::make_shared<tavlin::CommentVC>(post));
+    waitFor([&] {
+      settle();
+      return !thread->comments().empty();
+    });
+    const auto listed = [&](const std::string& words) {
+      std::size_t found = 0;
+      for (const auto& shown : thread->comments())
+        found += shown->caption == words;
+      return found;
+    };
+    auto& box = *thread->commentTextView();
+
+    relay_->withholdReplies(true);
+    const int withheld = relay_->withheld();
+    screen().type(box, text);
+    screen().tap(*thread->postButton());
+    waitFor([&] { return relay_->withheld() > withheld; });  // stored, its answer held back
+    clock().advance(tavlin::ApiRequest::kWatchdogSeconds);
+    waitFor([&] {
+      settle();
+      return alert() != nullptr;
+    });
+    EXPECT_EQ(alert()->alertTitle(), "Comment not confirmed");
+    relay_->withholdReplies(false);
+    driver().tapAlertAction("Cancel");
+    settle();
+    EXPECT_EQ(stored(text), 1);
+    EXPECT_EQ(listed(text), 0u) << "nothing told the thread yet";
+
+    if (editedFirst)
+      screen().type(box, " Lovely cut");
+    screen().tap(*thread->postButton());
+    waitFor([&] {
+      settle();
+      return listed(text) == 1 && !thread->commentTextView()->text().empty() == editedFirst &&
+             box.isEditable();
+    });
+    EXPECT_EQ(stored(text), 1) << "the stored comment is not stored again";
+    EXPECT_EQ(stored(edited), 0) << "the edit is not published beside it unseen";
+    EXPECT_EQ(listed(text), 1u);
+    if (editedFirst) {
+      ASSERT_TRUE(alert());
+      EXPECT_EQ(alert()->alertTitle(), "Comment already posted");
+      EXPECT_EQ(alert()->message(),
+                "Your earlier comment reached the service after all and is now shown. The text "
+                "in the box was not sent: tap Post to send it as well.");
+      driver().tapAlertAction("OK");
+      EXPECT_EQ(box.text(), edited);
+      // Sent now, knowingly, it is a comment of its own.
+      screen().tap(*thread->postButton());
+      waitFor([&] {
+        settle();
+        return listed(edited) == 1;
+      });
+      EXPECT_EQ(stored(edited), 1);
+      EXPECT_EQ(listed(text), 1u);
+    } else {
+      EXPECT_FALSE(alert());
+      EXPECT_EQ(box.text(), "");
+    }
+    thread->backButtonTapped(*thread->postButton());
+    settle();
+  }
 }
 
 TEST_F(LostReplyJourneyTest, ALookbookSavedAgainAfterItsReplyWasLostIsStoredOnce) {

@@ -230,9 +230,11 @@ TEST_F(CommentVCTest, ACommentThatWasNotStoredStaysInTheBox) {
        "OK"},
       // No answer does not mean that nothing was stored: the request's own line, and what is
       // known.
-      {"timed out", LoopbackServer::Reply::hang(), true, tavlin::CommentBox::kNotConfirmedTitle,
-       timeoutLine + "\n\n" + tavlin::CommentBox::kNotConfirmedMessage,
-       tavlin::CommentBox::kCancelTitle},
+      {"timed out", LoopbackServer::Reply::hang(), true, "Comment not confirmed",
+       timeoutLine +
+           "\n\nThe service has not confirmed your comment, so it may still appear. Send Again "
+           "stores it only once.",
+       "Cancel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,7 +280,7 @@ TEST_F(CommentVCTest, SendAgainAfterATimeOutSendsTheSameComment) {
   server().reply(
       "/apis/addCommentForPost",
       json{{"status", "success"}, {"data", commentVCEntry("c-9", "u-42", 0, "Keep this")}});
-  driver().tapAlertAction(tavlin::CommentBox::kSendAgainTitle);
+  driver().tapAlertAction("Send Again");
   waitForComments(*thread, 1);
   const auto sends = requestsTo("/apis/addCommentForPost");
   ASSERT_EQ(sends.size(), 2u);
@@ -287,6 +289,121 @@ TEST_F(CommentVCTest, SendAgainAfterATimeOutSendsTheSameComment) {
   EXPECT_EQ(sends[1].json()["client_key"], sends[0].json()["client_key"]);
   EXPECT_EQ(textView().text(), "");
   EXPECT_EQ(listedTexts(*thread), std::vector<std::string>{"Keep this"});
+}
+
+// A comment whose send timed out may have been stored. Before the next send the thread asks what
+// the service holds: a stored one is listed and not sent again, and other words go only once
+// the service has said that it did not store the first. An own comment of the same words listed
+// before is not taken for it.
+TEST_F(CommentVCTest, AfterATimeOutTheNextSendFirstListsWhatTheServiceHolds) {
+  struct Case {
+    const char* name;
+    LoopbackServer::Reply comments;  // what the service answers when asked again
+    std::string added;               // typed after the time-out
+    std::vector<std::string> listed;
+    std::string box;
+    std::size_t sends;  // of the comment, the timed-out one included
+    std::string alert;  // title and message on two lines; empty for none
+  };
+  const double now = kit::Date::now();
+  const json earlier = commentVCEntry("c-1", "u-42", now - 600, "Keep this");
+  const json stored = commentVCEntry("c-9", "u-42", now - 5, "Keep this");
+  const auto has = [](json comments) {
+    return LoopbackServer::Reply::json({{"status", "success"}, {"data", std::move(comments)}});
+  };
+  const auto silent = LoopbackServer::Reply::json({{"status", "fail"}}, 500);
+  const std::string alreadyPosted =
+      "Comment already posted\nYour earlier comment reached the service after all and is now "
+      "shown. The text in the box was not sent: tap Post to send it as well.";
+  const std::string notPosted = "\nYour comment could not be posted. Please try again.";
+  const std::vector<std::string> twice{"Keep this", "Keep this"};
+  const Case cases[] = {
+      {"stored, sent again", has({earlier, stored}), "", twice, "", 1, ""},
+      {"stored, edited", has({earlier, stored}), " too", twice, "Keep this too", 1, alreadyPosted},
+      {"not stored, edited", has({earlier}), " too", {"Keep this", "Keep this too"}, "", 2, ""},
+      {"not stored, sent again", has({earlier}), "", twice, "", 2, ""},
+      {"no answer, sent again", silent, "", twice, "", 2, ""},
+      {"no answer, edited", silent, " too", {"Keep this"}, "Keep this too", 1, notPosted},
+  };
+  signIn("u-42", "ada");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto thread = open(json::array({earlier}));
+    waitForComments(*thread, 1);
+    auto& box = *thread->commentTextView();
+    const auto sendsBefore = requestsTo("/apis/addCommentForPost").size();
+    server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
+    screen().type(box, "Keep this");
+    screen().tap(*thread->postButton());
+    waitFor([&] { return requestsTo("/apis/addCommentForPost").size() == sendsBefore + 1; });
+    clock().advance(50);
+    waitFor([&] {
+      settle();
+      return alertShown();
+    });
+    driver().tapAlertAction("Cancel");
+
+    server().reply("/apis/getCommentsByPostId", c.comments);
+    server().reply("/apis/addCommentForPost", [](const LoopbackServer::Request& request) {
+      return LoopbackServer::Reply::json(
+          {{"status", "success"},
+           {"data", commentVCEntry("c-10", "u-42", 0, request.json().value("comment", ""))}});
+    });
+    screen().type(box, c.added);
+    screen().tap(*thread->postButton());
+    waitFor([&] {
+      settle();
+      return box.isEditable();
+    });
+    EXPECT_EQ(listedTexts(*thread), c.listed);
+    EXPECT_EQ(box.text(), c.box);
+    const auto sends = requestsTo("/apis/addCommentForPost");
+    ASSERT_EQ(sends.size(), sendsBefore + c.sends);
+    if (c.sends == 2) {
+      // The same words go under the same key, which the service stores once; others under
+      // their own.
+      EXPECT_EQ(sends.back().json()["comment"], "Keep this" + c.added);
+      EXPECT_EQ(sends.back().json()["client_key"] == sends[sendsBefore].json()["client_key"],
+                c.added.empty());
+    }
+    const auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+    EXPECT_EQ(alert ? alert->alertTitle().value_or("") + "\n" + alert->message().value_or("")
+                    : std::string(),
+              c.alert);
+    if (alert)
+      driver().tapAlertAction("OK");
+    thread->backButtonTapped(*thread->postButton());
+    settle();
+  }
+}
+
+// After a time-out, the screen's next answer from the service (here, the names for a mention)
+// lists what it holds, so the stored comment shows before anything else is sent.
+TEST_F(CommentVCTest, AfterATimeOutTheScreensNextAnswerListsTheStoredComment) {
+  signIn("u-42", "ada");
+  server().reply("/apis/getUserList", json{{"status", "success"}, {"data", json::array()}});
+  auto thread = open();
+  server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
+  screen().type(textView(), "Keep this");
+  tapPost();
+  ASSERT_TRUE(server().waitForRequests(2));
+  clock().advance(50);
+  waitFor([&] {
+    settle();
+    return alertShown();
+  });
+  driver().tapAlertAction("Cancel");
+  EXPECT_TRUE(thread->comments().empty());
+
+  server().reply(
+      "/apis/getCommentsByPostId",
+      json{{"status", "success"},
+           {"data", json::array({commentVCEntry("c-9", "u-42", kit::Date::now(), "Keep this")})}});
+  screen().type(textView(), " @bo");
+  waitForComments(*thread, 1);
+  EXPECT_EQ(listedTexts(*thread), std::vector<std::string>{"Keep this"});
+  EXPECT_EQ(textView().text(), "Keep this @bo") << "what was typed since stays";
+  EXPECT_FALSE(alertShown());
 }
 
 // A block made on any screen takes the member's comments off an open thread, as the service no
@@ -351,16 +468,16 @@ TEST_F(CommentVCTest, TheMentionKeywordIsWhatFollowsTheLastAtSignOfTheLastWord) 
 TEST_F(CommentVCTest, AMentionIsPickedFromTheUsersFoundForTheLastWord) {
   // The answer for the first letter comes late, after the second letter's.
   support::HeldReply late(json{{"status", "success"}, {"data", json::array()}});
-  server().reply("/apis/getUserList", [lateHandler = late.handler()](
-                                          const LoopbackServer::Request& request) {
-    const std::string keyword = request.json().value("keyword", "");
-    if (keyword == "a")
-      return lateHandler(request);
-    json users = json::array();
-    if (keyword == "an")
-      users.push_back({{"id", "u-5"}, {"username", "ana_b"}, {"full_name", "Ana B"}});
-    return LoopbackServer::Reply::json({{"status", "success"}, {"data", users}});
-  });
+  server().reply(
+      "/apis/getUserList", [lateHandler = late.handler()](const LoopbackServer::Request& request) {
+        const std::string keyword = request.json().value("keyword", "");
+        if (keyword == "a")
+          return lateHandler(request);
+        json users = json::array();
+        if (keyword == "an")
+          users.push_back({{"id", "u-5"}, {"username", "ana_b"}, {"full_name", "Ana B"}});
+        return LoopbackServer::Reply::json({{"status", "success"}, {"data", users}});
+      });
   auto thread = open();
   screen().type(textView(), "love it @an");
   waitFor([&] { return requestsTo("/apis/getUserList").size() == 2; });

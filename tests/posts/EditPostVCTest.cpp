@@ -653,10 +653,11 @@ TEST_F(EditPostVCTest, APostWithoutAnAnswerIsToldAsNotConfirmedAndARefusalAsNotS
     const char* message;
   };
   const Case cases[] = {
-      {"refused", Reply::json(json{{"status", "fail"}, {"message", "busy"}}),
-       tavlin::PostPublisher::kNotSentTitle, tavlin::PostPublisher::kNotSentMessage},
-      {"no answer", Reply::drop(), tavlin::PostPublisher::kNotConfirmedTitle,
-       tavlin::PostPublisher::kNotConfirmedMessage},
+      {"refused", Reply::json(json{{"status", "fail"}, {"message", "busy"}}), "Post not sent",
+       "Your post could not be sent. Send it again?"},
+      {"no answer", Reply::drop(), "Post not confirmed",
+       "The service has not confirmed your post, so it may still appear in the feed. Send Again "
+       "stores it only once."},
   };
   signIn("u-5", "mira");
   writePhoto("a.png", {600, 600});
@@ -677,7 +678,7 @@ TEST_F(EditPostVCTest, APostWithoutAnAnswerIsToldAsNotConfirmedAndARefusalAsNotS
     });
     EXPECT_EQ(alert->alertTitle(), c.title);
     EXPECT_EQ(alert->message(), c.message);
-    EXPECT_TRUE(alert->action(tavlin::PostPublisher::kSendAgainTitle));
+    EXPECT_TRUE(alert->action("Send Again"));
     driver().tapAlertAction("Cancel");
     settle();
   }
@@ -1123,10 +1124,8 @@ TEST(PlaceSearchTest, MatchesPlacesIgnoringCaseBeyondAsciiAndTakesBlanksAsNoQuer
     std::vector<std::string> found;
   };
   const Case cases[] = {
-      {"ÅRHUS", {"Århus"}},
-      {"zÜr", {"Zürich"}},
-      {"LIS", {"Lisbon"}},
-      {"\u00a0\u2003", {"Århus", "Zürich", "Lisbon"}},
+      {"ÅRHUS", {"Århus"}}, {"zÜr", {"Zürich"}},
+      {"LIS", {"Lisbon"}},  {"\u00a0\u2003", {"Århus", "Zürich", "Lisbon"}},
       {"oslo", {}},
   };
   for (const auto& c : cases) {

@@ -87,8 +87,10 @@ void ReplyDroppingRelay::carry(int client) {
     return;
   }
   char buffer[64 * 1024];
+  bool withholding = false;
   while (!stopping_) {
-    pollfd watched[2] = {{client, POLLIN, 0}, {service, POLLIN, 0}};
+    // A withheld reply is never read further: only the client's end is watched, until it closes.
+    pollfd watched[2] = {{client, POLLIN, 0}, {withholding ? -1 : service, POLLIN, 0}};
     if (::poll(watched, 2, kStopCheckMilliseconds) <= 0)
       continue;
     if (watched[0].revents) {
@@ -103,6 +105,11 @@ void ReplyDroppingRelay::carry(int client) {
       if (drop_) {
         ++dropped_;
         break;
+      }
+      if (withhold_) {
+        ++withheld_;
+        withholding = true;
+        continue;
       }
       if (!sendAll(client, buffer, read))
         break;

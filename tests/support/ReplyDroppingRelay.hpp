@@ -2,7 +2,9 @@
 // A relay on a loopback port in front of a service, for tests of a reply lost on its way: each
 // connection to it is carried to the service byte for byte, both ways; while replies are dropped,
 // the first bytes of a reply end the connection instead of reaching the client. The service has
-// then done the request, and the client only sees its connection closed.
+// then done the request, and the client only sees its connection closed. While replies are
+// withheld, a reply's bytes are kept back and its connection stays open: the client hears nothing
+// and its own watchdog decides, as when the answer is lost on a stalled network.
 
 #include <atomic>
 #include <mutex>
@@ -25,6 +27,9 @@ class ReplyDroppingRelay {
   void dropReplies(bool drop) { drop_ = drop; }
   // How many replies were dropped so far.
   int dropped() const { return dropped_; }
+  void withholdReplies(bool withhold) { withhold_ = withhold; }
+  // How many replies were withheld so far.
+  int withheld() const { return withheld_; }
 
  private:
   void acceptConnections();
@@ -36,6 +41,8 @@ class ReplyDroppingRelay {
   std::atomic<bool> stopping_{false};
   std::atomic<bool> drop_{false};
   std::atomic<int> dropped_{0};
+  std::atomic<bool> withhold_{false};
+  std::atomic<int> withheld_{0};
   std::mutex mutex_;
   std::vector<std::thread> connections_;
   std::thread acceptor_;
