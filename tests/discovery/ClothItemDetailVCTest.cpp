@@ -1363,17 +1363,20 @@ TEST_F(ClothItemDetailVCTest, ACommentOnItsWayStaysInTheBoxSaysSoAndIsSentAgainO
 }
 
 // A comment whose answer never came and that the service stored meanwhile is listed before the
-// next send, edited or not, and is not published again in other words unseen.
+// next send, edited or not, or once the screen's next answer (the heart's) comes, and is not
+// published again in other words unseen.
 TEST_F(ClothItemDetailVCTest, ACommentStoredAfterItsTimeOutIsListedBeforeTheNextSend) {
   struct Case {
     const char* name;
+    bool heart;         // the heart is tapped in place of Post
     std::string added;  // typed after the time-out
     std::string box;
     std::string alertTitle;
   };
   const Case cases[] = {
-      {"sent again", "", "", ""},
-      {"edited", " and the colour", "Love the cut and the colour", "Comment already posted"}};
+      {"sent again", false, "", "", ""},
+      {"edited", false, " and the colour", "Love the cut and the colour", "Comment already posted"},
+      {"the heart's answer", true, "", "", ""}};
   signIn();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1404,11 +1407,15 @@ TEST_F(ClothItemDetailVCTest, ACommentStoredAfterItsTimeOutIsListedBeforeTheNext
                                                               {"user_id", "u-42"},
                                                               {"comment", "Love the cut"},
                                                               {"timestamp", "100"}}})}});
+    server().reply(kFavoritePath, json{{"status", "success"}, {"message", "Item added"}});
     screen().type(*box, c.added);
-    screen().tap(*detail->postButton());
+    if (c.heart)
+      detail->favoritedButtonTapped(*detail->favoritedButton());
+    else
+      screen().tap(*detail->postButton());
     waitFor([&] {
       settle();
-      return box->isEditable();
+      return box->isEditable() && !detail->comments().empty();
     });
     ASSERT_EQ(detail->comments().size(), 1u);
     EXPECT_EQ(detail->comments().front()->caption, "Love the cut");
