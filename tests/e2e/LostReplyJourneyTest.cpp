@@ -1,7 +1,8 @@
 // A create whose reply was lost on its way, sent again as a person would (the post's "Send Again",
 // the comment's post button, the lookbook's Save), is stored once by the demo service: the app
 // sends the same key each time and the service answers the repeat with what it stored. Something
-// new with the same words is still stored as new.
+// new with the same words is still stored as new. A comment stored after its answer timed out
+// shows on the open thread before it could be sent again in other words.
 
 #include <gtest/gtest.h>
 
