@@ -268,7 +268,7 @@ TEST_F(FavoritesVCTest, ListsThatCouldNotBeHadSaySoAndAskAgainWhenTheScreenComes
   EXPECT_EQ(server().requestCount(), loaded);
 }
 
-TEST_F(FavoritesVCTest, OnlyATappedTabShowsItsStyleButton) {
+TEST_F(FavoritesVCTest, EachTabTappedShowsOnlyItsOwnStyleButton) {
   auto screen = push(std::make_shared<FavoritesVC>());
   auto& tabs = *screen->tabBarView();
   this->screen().tap(*tabs.button(0));
