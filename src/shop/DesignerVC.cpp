@@ -387,9 +387,8 @@ void DesignerVC::layoutPages() {
   dazzoableViewContainer_->setFrame({pageWidth, 0, pageWidth, gridHeight});
   if (dazzoableView_)
     dazzoableView_->setFrame(dazzoableViewContainer_->bounds());
-  const kit::Rect swipeRest = swipeRestPlace(
-      swipeRestFrame(bounds.size.width,
-                     std::min(foot, bounds.size.height - view()->safeAreaInsets().bottom)));
+  const kit::Rect swipeRest = swipeRestPlace(swipeRestFrame(
+      bounds.size.width, std::min(foot, bounds.size.height - view()->safeAreaInsets().bottom)));
   if (!btnSwipeFrame_ || !(*btnSwipeFrame_ == swipeRest)) {
     btnSwipeFrame_ = swipeRest;
     if (view()->window())

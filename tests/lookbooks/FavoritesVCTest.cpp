@@ -318,8 +318,8 @@ TEST_F(FavoritesVCTest, TheStyleButtonsArePicturesAloneInOnePlace) {
                                                        {"icon_stack_dark", "grid_dark"}};
   for (const auto& [itemsPicture, foliosPicture] : looks) {
     for (const auto* button : {&items, &folios})
-      EXPECT_EQ(button->title(kit::ControlState::normal).value_or(""), "") << "a word beside "
-                                                                            << picture(*button);
+      EXPECT_EQ(button->title(kit::ControlState::normal).value_or(""), "")
+          << "a word beside " << picture(*button);
     EXPECT_EQ(picture(items), itemsPicture);
     EXPECT_EQ(picture(folios), foliosPicture);
     screen->viewStyleButtonTapped(*screen->itemViewStyleButton());
@@ -338,10 +338,10 @@ TEST_F(FavoritesVCTest, TheFirstFramePaintedIsTheScreensSettledState) {
   const auto painted = [&] {
     const double now = kit::MainQueue::main().now();
     const auto tab = screen->tabBarView()->selectedTabBarButton();
-    std::string shown = std::string("tab ") +
-                        (tab ? tab->currentTitle().value_or("") : std::string("none")) +
-                        ", page at " +
-                        std::to_string(static_cast<int>(screen->pageScrollView()->contentOffset().x));
+    std::string shown =
+        std::string("tab ") + (tab ? tab->currentTitle().value_or("") : std::string("none")) +
+        ", page at " +
+        std::to_string(static_cast<int>(screen->pageScrollView()->contentOffset().x));
     for (const auto& [name, button] :
          {std::pair{"items' button", screen->itemViewStyleButton()},
           std::pair{"lookbooks' button", screen->folioViewStyleButton()}}) {
@@ -396,7 +396,10 @@ TEST_F(FavoritesVCTest, ThePageInViewShowsItsOwnStyleButtonHoweverReached) {
         this->screen().exists(By::identifier(FavoritesVC::kItemViewStyleButtonIdentifier));
     const bool folios =
         this->screen().exists(By::identifier(FavoritesVC::kFolioViewStyleButtonIdentifier));
-    const std::string shown = items && folios ? "both" : items ? "items" : folios ? "lookbooks" : "none";
+    const std::string shown = items && folios ? "both"
+                              : items         ? "items"
+                              : folios        ? "lookbooks"
+                                              : "none";
     EXPECT_EQ(shown, step.button) << step.how << " (page at " << pages.contentOffset().x << ")";
   }
 }

@@ -74,7 +74,8 @@ GridParts gridParts(tavlin::DazzoableView& deck) {
     for (const auto& label : {cell->titleLabel(), cell->subtitleLabel0(), cell->subtitleLabel1()})
       if (!label->isHidden() && !label->text().empty())
         parts.captions.emplace_back(label->text(), support::ScreenDriver::frameInWindow(*label));
-    parts.captions.emplace_back("heart", support::ScreenDriver::frameInWindow(*cell->favoriteButton()));
+    parts.captions.emplace_back("heart",
+                                support::ScreenDriver::frameInWindow(*cell->favoriteButton()));
   }
   return parts;
 }
@@ -456,12 +457,14 @@ TEST_F(DesignerVCTest, TheFirstFramePaintedIsThePagesSettledState) {
     const auto& indicator = *page->tabBarView()->tabBarIndicator();
     const double now = kit::MainQueue::main().now();
     const kit::Rect mark = indicator.convertRectTo(indicator.bounds(), nullptr);
-    std::string shown = std::string("tab ") + (tab ? tab->currentTitle().value_or("") : std::string("none"));
+    std::string shown =
+        std::string("tab ") + (tab ? tab->currentTitle().value_or("") : std::string("none"));
     shown += indicator.presentation(now).alpha == 1 ? ", marked" : ", unmarked";
     shown += tab && std::abs(mark.midX() - support::ScreenDriver::frameInWindow(*tab).midX()) < 1
                  ? " under it"
                  : " elsewhere";
-    shown += ", page at " + std::to_string(static_cast<int>(page->pageScrollView()->contentOffset().x));
+    shown +=
+        ", page at " + std::to_string(static_cast<int>(page->pageScrollView()->contentOffset().x));
     const auto& swipe = *page->btnSwipeTheEdit();
     shown += swipe.isHidden() || swipe.presentation(now).alpha == 0 ? ", no SWIPE" : ", SWIPE";
     shown += page->dazzoableView() ? " with the grid" : " without a grid";
@@ -498,8 +501,10 @@ TEST_F(DesignerVCTest, AClickOnAHeartBesideTheSwipeCircleGoesToTheHeart) {
   window().layoutIfNeeded();
   ASSERT_TRUE(support::ScreenDriver::frameInWindow(*cell->favoriteButton()).contains(corner));
   const auto hit = window().hitTest(corner);
-  EXPECT_TRUE(hit && (hit == cell->favoriteButton() || hit->isDescendantOf(*cell->favoriteButton())))
-      << "the click goes to " << (hit ? hit->kindName() + " " + hit->accessibilityIdentifier : "nothing");
+  EXPECT_TRUE(hit &&
+              (hit == cell->favoriteButton() || hit->isDescendantOf(*cell->favoriteButton())))
+      << "the click goes to "
+      << (hit ? hit->kindName() + " " + hit->accessibilityIdentifier : "nothing");
   const auto requests = server().requestCount();
   screen().tapAt(corner);
   settle();

@@ -25,8 +25,7 @@ kit::Rect inWindow(const kit::View& view) {
 }
 
 // Every view under `root` that `take` takes, visible ones only.
-void collect(const kit::View& root,
-             const std::function<void(const kit::View&)>& take) {
+void collect(const kit::View& root, const std::function<void(const kit::View&)>& take) {
   if (root.isHidden() || root.alpha() == 0)
     return;
   take(root);
@@ -54,8 +53,8 @@ TEST(DesignerSwipeRestTest, TheSwipeDiscRestsOnAPictureClearOfEveryCaption) {
           if (!cell)
             return;
           pictures.push_back(inWindow(*cell->clothItemContainer()));
-          for (const auto& label : {cell->titleLabel(), cell->subtitleLabel0(),
-                                    cell->subtitleLabel1()})
+          for (const auto& label :
+               {cell->titleLabel(), cell->subtitleLabel0(), cell->subtitleLabel1()})
             if (!label->isHidden() && !label->text().empty())
               captions.emplace_back(label->text(), inWindow(*label));
           captions.emplace_back("a heart", inWindow(*cell->favoriteButton()));

@@ -500,8 +500,8 @@ TEST_F(TourChecksTest, TellsBackAndMenuControlsOfAnotherKindThanMostScreensShow)
 // has run. A control that moves (a bounce) and controls in the pages are no part of it.
 TEST_F(TourChecksTest, TellsWhereAScreensFirstFrameIsNotTheStateItSettlesIn) {
   auto root = std::make_shared<kit::View>(kit::Window::kDefaultFrame);
-  auto tabs = std::make_shared<tavlin::PagedTabBarView>(std::vector<std::string>{"ONE", "TWO"},
-                                                        "Screen");
+  auto tabs =
+      std::make_shared<tavlin::PagedTabBarView>(std::vector<std::string>{"ONE", "TWO"}, "Screen");
   tabs->setFrame({0, 60, 375, 44});
   auto pages = pager({0, 104, 375, 400});
   pages->accessibilityIdentifier = "Screen.pages";
@@ -534,9 +534,9 @@ TEST_F(TourChecksTest, TellsWhereAScreensFirstFrameIsNotTheStateItSettlesIn) {
   }
   EXPECT_EQ(views, (std::vector<std::string>{"PagedTabBarView", "Screen.pages", "Screen.style"}));
   // Its first frame its settled state: nothing to tell.
-  EXPECT_TRUE(tour::firstFrameFindings(tour::firstFrameState(*root, queue().now(), true), settled,
-                                       "Screen")
-                  .empty());
+  EXPECT_TRUE(
+      tour::firstFrameFindings(tour::firstFrameState(*root, queue().now(), true), settled, "Screen")
+          .empty());
 }
 
 TEST(TourAllowListTest, HoldsWhatIsMeantOnTheScreensItNames) {

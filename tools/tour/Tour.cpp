@@ -10,13 +10,13 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
-#include <typeinfo>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/Clock.hpp"
@@ -312,10 +312,12 @@ TourResult runTour(const std::filesystem::path& outDir,
       walk.setAroundTap([&](const std::function<void()>& tap) {
         const auto before = shownScreens(delegate->window->rootViewController());
         tap();
-        std::vector<std::pair<std::shared_ptr<kit::ViewController>, std::vector<std::string>>> opened;
+        std::vector<std::pair<std::shared_ptr<kit::ViewController>, std::vector<std::string>>>
+            opened;
         for (const auto& screen : shownScreens(delegate->window->rootViewController()))
           if (std::find(before.begin(), before.end(), screen) == before.end())
-            opened.emplace_back(screen, firstFrameState(*screen->view(), session.queue().now(), true));
+            opened.emplace_back(screen,
+                                firstFrameState(*screen->view(), session.queue().now(), true));
         if (opened.empty())
           return;
         walk.settle();

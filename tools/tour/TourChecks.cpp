@@ -1156,17 +1156,18 @@ std::vector<Finding> firstFrameFindings(const std::vector<std::string>& first,
                                         const std::vector<std::string>& settled,
                                         const std::string& screen) {
   std::vector<Finding> found;
-  for (const auto& line : first)
-    if (std::find(settled.begin(), settled.end(), line) == settled.end())
-      found.push_back({screen, line.substr(0, line.find(' ')), FindingKind::firstFrame,
-                       "the first frame shows \"" + line + "\"; settled: " +
-                           [&] {
-                             std::string all;
-                             for (const auto& s : settled)
-                               if (s.substr(0, s.find(' ')) == line.substr(0, line.find(' ')))
-                                 all += (all.empty() ? "\"" : ", \"") + s + "\"";
-                             return all.empty() ? std::string("gone") : all;
-                           }()});
+  for (const auto& line : first) {
+    if (std::find(settled.begin(), settled.end(), line) != settled.end())
+      continue;
+    const std::string view = line.substr(0, line.find(' '));
+    std::string after;
+    for (const auto& other : settled)
+      if (other.substr(0, other.find(' ')) == view)
+        after += (after.empty() ? "\"" : ", \"") + other + "\"";
+    found.push_back({screen, view, FindingKind::firstFrame,
+                     "the first frame shows \"" + line +
+                         "\"; settled: " + (after.empty() ? std::string("gone") : after)});
+  }
   return found;
 }
 

@@ -220,7 +220,8 @@ void AppWalk::tapRow(const std::string& table, int section, int row) {
   if (!wait(table + " row " + std::to_string(row), [&] { return rows(table, section) > row; }))
     return;
   tapAwayHints();
-  tapped([&] { driver_.tapRow(*view<kit::TableView>(table), kit::IndexPath::forRow(row, section)); });
+  tapped(
+      [&] { driver_.tapRow(*view<kit::TableView>(table), kit::IndexPath::forRow(row, section)); });
   settle();
 }
 
