@@ -61,6 +61,9 @@ void FavoritesVC::viewDidLoad() {
   observeFavoriteChanges();
   viewDidLayoutSubviews();
   buildEmptyLines();
+  // The window paints a pushed screen at once, long before it has appeared: its first frame
+  // shows the items' page, its deck and its style button as they stay.
+  setupDazzoableViews(false);
   loadFavoriteLists();
 }
 
@@ -84,8 +87,11 @@ void FavoritesVC::buildNavBar() {
   itemViewStyleButton_ = favoritesButton(kItemViewStyleButtonIdentifier, "");
   folioViewStyleButton_ = favoritesButton(kFolioViewStyleButtonIdentifier, "");
   folioViewStyleButton_->setImage(kit::Image::named(kGridImageName), kit::ControlState::normal);
-  for (const auto& button : {itemViewStyleButton_, folioViewStyleButton_})
+  // Each shows with its own page only.
+  for (const auto& button : {itemViewStyleButton_, folioViewStyleButton_}) {
     button->addTarget(self, &FavoritesVC::viewStyleButtonTapped, kit::ControlEvent::touchUpInside);
+    kelbrin::UIUtil::hide(true, *button, 0, false);
+  }
   for (const auto& button :
        {menuButton_, searchButton_, itemViewStyleButton_, folioViewStyleButton_})
     navBarView_->addSubview(button);
@@ -98,7 +104,7 @@ void FavoritesVC::buildTabBar() {
   view()->addSubview(tabBarView_);
   kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom,
                                UIUtil::screenSide(), 4, kit::Color::black());
-  selectTabBarButton(tabBarView_->button(0));
+  tabBarView_->setSelectedTabBarButton(tabBarView_->button(0));
   tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
 }
 
@@ -212,7 +218,7 @@ void FavoritesVC::loadItems() {
       if (itemDazzoableView_) {
         itemDazzoableView_->removeFromSuperview();
         itemDazzoableView_ = nullptr;
-        setupDazzoableViews();
+        setupDazzoableViews(true);
       }
     }
     if (!result.success && clothItems_.empty())
@@ -229,11 +235,10 @@ void FavoritesVC::viewDidLayoutSubviews() {
   menuButton_->setFrame(kit::Rect(4, top, 44, kNavBarHeight));
   titleLabel_->setFrame(kit::Rect(96, top, std::max(0.0, b.width() - 192), kNavBarHeight));
   searchButton_->setFrame(kit::Rect(b.width() - 76, top, 72, kNavBarHeight));
-  // A style button shows its picture and its word ("Cards", "Grid") whole, left of Search.
-  for (const auto& button : {itemViewStyleButton_, folioViewStyleButton_}) {
-    const double width = std::max(44.0, std::ceil(button->sizeThatFits({}).width) + 8);
-    button->setFrame(kit::Rect(searchButton_->frame().minX() - width, top, width, kNavBarHeight));
-  }
+  // The style buttons, one picture each, share one place left of Search.
+  for (const auto& button : {itemViewStyleButton_, folioViewStyleButton_})
+    button->setFrame(kit::Rect(searchButton_->frame().minX() - kStyleButtonWidth, top,
+                               kStyleButtonWidth, kNavBarHeight));
   tabBarView_->setFrame(kit::Rect(0, top + kNavBarHeight, b.width(), kTabBarHeight));
   const double pagesTop = top + kNavBarHeight + kTabBarHeight;
   const double height = std::max(0.0, b.height() - pagesTop);
@@ -244,13 +249,17 @@ void FavoritesVC::viewDidLayoutSubviews() {
   folioContainer_->setFrame(kit::Rect(2 * b.width(), 0, b.width(), height));
   pageScrollView_->setContentSize(kit::Size(3 * b.width(), height));
   pageScrollView_->setContentOffset(offset);
+  for (const auto& deck : {itemDazzoableView_, folioDazzoableView_}) {
+    if (deck && deck->superview())
+      deck->setFrame(deck->superview()->bounds());
+  }
 }
 
 void FavoritesVC::viewDidAppear(bool) {
-  setupDazzoableViews();
+  setupDazzoableViews(true);
 }
 
-void FavoritesVC::setupDazzoableViews() {
+void FavoritesVC::setupDazzoableViews(bool animated) {
   const auto self = sharedAs<FavoritesVC>();
   if (!folioDazzoableView_) {
     folioDazzoableView_ =
@@ -271,8 +280,9 @@ void FavoritesVC::setupDazzoableViews() {
   // The screen itself chooses the items' page, as a tap on its tab would: its style button shows
   // with it from the first opening.
   tappedTabBarIndex_ = 1;
+  setTabBarIndex(1, animated);
+  showStyleButtons(tabBarIndex_, animated);
   pageScrollView_->setContentOffset(kit::Point(UIUtil::screenSide(), 0), false);
-  showStyleButtons(tabBarIndex_);
 }
 
 void FavoritesVC::applyStyle(DazzoableView& deck,
@@ -284,10 +294,6 @@ void FavoritesVC::applyStyle(DazzoableView& deck,
       kit::Image::named(style == DazzoableView::ViewStyle::collectionView ? kStackImageName
                                                                           : kGridImageName),
       kit::ControlState::normal);
-  button.setTitle(style == DazzoableView::ViewStyle::collectionView ? "Cards" : "Grid",
-                  kit::ControlState::normal);
-  // Its width follows the word.
-  view()->setNeedsLayout();
 }
 
 void FavoritesVC::viewStyleButtonTapped(kit::Button& sender) {
@@ -310,25 +316,29 @@ void FavoritesVC::scrollViewDidScroll(kit::ScrollView& scrollView) {
 }
 
 void FavoritesVC::setTabBarIndex(int index) {
+  setTabBarIndex(index, true);
+}
+
+void FavoritesVC::setTabBarIndex(int index, bool animated) {
   auto button = tabBarView_->button(index);
   if (index == tabBarIndex_ || !button)
     return;
   tabBarIndex_ = index;
-  selectTabBarButton(button);
+  selectTabBarButton(button, animated);
   tabBarView_->moveIndicatorToTab(index, UIUtil::screenSide());
 }
 
-void FavoritesVC::selectTabBarButton(const std::shared_ptr<kit::Button>& button) {
+void FavoritesVC::selectTabBarButton(const std::shared_ptr<kit::Button>& button, bool animated) {
   const auto previous = tabBarView_->selectedTabBarButton();
   tabBarView_->setSelectedTabBarButton(button);
   if (previous == button)
     return;
-  showStyleButtons(button ? button->tag() : -1);
+  showStyleButtons(button ? button->tag() : -1, animated);
 }
 
-void FavoritesVC::showStyleButtons(int tab) {
-  kelbrin::UIUtil::hide(!(tab == 2 && tappedTabBarIndex_ == 2), *folioViewStyleButton_, 0.3, true);
-  kelbrin::UIUtil::hide(!(tab == 1 && tappedTabBarIndex_ == 1), *itemViewStyleButton_, 0.3, true);
+void FavoritesVC::showStyleButtons(int tab, bool animated) {
+  kelbrin::UIUtil::hide(tab != 2, *folioViewStyleButton_, 0.3, animated);
+  kelbrin::UIUtil::hide(tab != 1, *itemViewStyleButton_, 0.3, animated);
 }
 
 int FavoritesVC::numberOfRowsInSection(kit::TableView&, int) {

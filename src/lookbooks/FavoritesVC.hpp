@@ -70,6 +70,7 @@ class FavoritesVC : public kit::ViewController,
   static constexpr char kStackImageName[] = "icon_stack_dark";
   static constexpr double kNavBarHeight = 44;
   static constexpr double kTabBarHeight = 44;
+  static constexpr double kStyleButtonWidth = 44;
 
   FavoritesVC();
   ~FavoritesVC() override;
@@ -124,12 +125,14 @@ class FavoritesVC : public kit::ViewController,
   void loadItems();
   // The lists whose last load failed ask again.
   void reloadFailedLists();
-  void setupDazzoableViews();
+  // Builds the decks that are not there yet; a new item deck brings its page into view with its
+  // style button (faded in when `animated`).
+  void setupDazzoableViews(bool animated);
+  void setTabBarIndex(int index, bool animated);
   void applyStyle(DazzoableView& deck, kit::Button& button, DazzoableView::ViewStyle style);
-  void selectTabBarButton(const std::shared_ptr<kit::Button>& button);
-  // A style button shows while its page is `tab` and was chosen last (tapped, or opened by the
-  // screen itself).
-  void showStyleButtons(int tab);
+  void selectTabBarButton(const std::shared_ptr<kit::Button>& button, bool animated);
+  // A deck's style button shows while its page is the tab `tab`, however the page was reached.
+  void showStyleButtons(int tab, bool animated);
   static void refresh(const std::shared_ptr<DazzoableView>& deck,
                       const std::vector<std::shared_ptr<ClothItem>>& items);
   void didUpdateFavoriteDesigner(const kit::Notification& notification);

@@ -7,6 +7,7 @@
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
 #include "kelbrin/UIUtil.hpp"
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Font.hpp"
@@ -14,6 +15,7 @@
 #include "platform/ui/Screen.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "src/api/DesignerService.hpp"
+#include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Designer.hpp"
 #include "src/model/Globals.hpp"
@@ -70,6 +72,22 @@ std::optional<std::string> firstPathComponent(const std::string& text) {
   }
   return std::nullopt;
 }
+
+// The swipe button's disc: only the circle it draws takes touches, where it is drawn in its
+// bounce, so that a heart beside it in the grid's corner answers a tap on its visible part.
+class SwipeDisc : public kit::Button {
+ public:
+  using kit::Button::Button;
+  bool pointInside(kit::Point point) const override {
+    const kit::ViewPresentation shown = presentation(kit::MainQueue::main().now());
+    const kit::Point own = ownValues().center;
+    const kit::Rect b = bounds();
+    const double dx = point.x - (b.midX() + shown.center.x - own.x);
+    const double dy = point.y - (b.midY() + shown.center.y - own.y);
+    const double radius = std::min(b.width(), b.height()) / 2;
+    return dx * dx + dy * dy <= radius * radius;
+  }
+};
 
 }  // namespace
 
@@ -245,7 +263,7 @@ void DesignerVC::setUpSwipeButton() {
   auto self = sharedAs<DesignerVC>();
   kit::View& root = *view();
   // Its place follows the foot of the pages (layoutPages); this one holds until the first layout.
-  btnSwipeTheEdit_ = std::make_shared<kit::Button>(swipeRestFrame(
+  btnSwipeTheEdit_ = std::make_shared<SwipeDisc>(swipeRestFrame(
       root.bounds().size.width, root.bounds().size.height - root.safeAreaInsets().bottom));
   btnSwipeTheEdit_->accessibilityIdentifier = kSwipeIdentifier;
   btnSwipeTheEdit_->setTitle("SWIPE", kit::ControlState::normal);
@@ -266,13 +284,13 @@ void DesignerVC::setUpSwipeButton() {
   btnSwipeFrame_ = btnSwipeTheEdit_->frame();
 }
 
-// The first tab chosen with its indicator hidden, the items' page in view, and the tabs following
-// the pages.
+// The items' page in view with its tab marked from the first frame the window paints (the push
+// shows the page at once, long before it has appeared), and the tabs following the pages.
 void DesignerVC::showItemsPage() {
   auto self = sharedAs<DesignerVC>();
   const double side = screenSide();
-  tabBarView_->setSelectedTabBarButton(tabBarView_->button(0));
-  tabBarView_->tabBarIndicator()->setAlpha(0);
+  tabBarIndex_ = itemsPage;
+  tabBarView_->selectTab(itemsPage, side);
   layoutPages();
   pageScrollView_->setContentOffset({side * itemsPage, 0}, false);
   // A tap on the current tab opens or closes the detail. Another tab's page is the items' for the
@@ -362,10 +380,15 @@ void DesignerVC::layoutPages() {
   const double pageHeight = pageScrollView_->frame().size.height;
   infoTableView_->setFrame({0, 0, pageWidth, pageHeight});
   // The items' grid runs to the tab bar, or to the window's foot where there is none; the swipe
-  // button stands over its lower right corner, above the bar and the home indicator's strip.
+  // button stands over its lower right corner, above the bar and the home indicator's strip, on
+  // a picture of the grid.
   const double foot = pagesFoot();
-  const kit::Rect swipeRest = swipeRestFrame(
-      bounds.size.width, std::min(foot, bounds.size.height - view()->safeAreaInsets().bottom));
+  const double gridHeight = std::clamp(foot - pagesTop, 0.0, pageHeight);
+  dazzoableViewContainer_->setFrame({pageWidth, 0, pageWidth, gridHeight});
+  if (dazzoableView_)
+    dazzoableView_->setFrame(dazzoableViewContainer_->bounds());
+  const kit::Rect swipeRest = swipeRestPlace(swipeRestFrame(
+      bounds.size.width, std::min(foot, bounds.size.height - view()->safeAreaInsets().bottom)));
   if (!btnSwipeFrame_ || !(*btnSwipeFrame_ == swipeRest)) {
     btnSwipeFrame_ = swipeRest;
     if (view()->window())
@@ -373,13 +396,43 @@ void DesignerVC::layoutPages() {
     else
       btnSwipeTheEdit_->setFrame(swipeRest);
   }
-  const double gridHeight = std::clamp(foot - pagesTop, 0.0, pageHeight);
-  dazzoableViewContainer_->setFrame({pageWidth, 0, pageWidth, gridHeight});
-  if (dazzoableView_) {
-    dazzoableView_->setFrame(dazzoableViewContainer_->bounds());
+  if (dazzoableView_)
     applyGridInset();
-  }
   pageScrollView_->setContentSize({pageWidth * std::size(kTabTitles), pageHeight});
+}
+
+kit::Rect DesignerVC::swipeRestPlace(const kit::Rect& corner) {
+  if (!dazzoableView_ || !dazzoableView_->collectionView())
+    return corner;
+  auto& grid = *dazzoableView_->collectionView();
+  kit::View* page = view().get();
+  // The grid's items as they stand with the grid at its top, in the page's view.
+  const kit::Rect gridFrame = grid.superview()->convertRectTo(grid.frame(), page);
+  const kit::Point top = grid.minimumContentOffset();
+  const double reach = kSwipeSide + kSwipeBounce;  // the disc over the whole of its bounce
+  bool cornerClear = true;
+  std::optional<double> lowestOnPicture;
+  for (int item = 0; item < grid.numberOfItemsInSection(0); ++item) {
+    const auto attributes = grid.layoutAttributesForItem(kit::IndexPath::forItem(item, 0));
+    if (!attributes)
+      continue;
+    const kit::Rect cell =
+        attributes->frame.offsetBy(gridFrame.minX() - top.x, gridFrame.minY() - top.y);
+    if (cell.maxX() <= corner.minX() || cell.minX() >= corner.maxX())
+      continue;
+    // The picture fills the cell's top; the name, the heart and the other lines lie below it.
+    const double pictureFoot =
+        cell.minY() +
+        std::min(cell.height(), cell.width() * ClothItemCollectionCell::kPictureHeightRatio);
+    if (corner.maxY() > pictureFoot && corner.maxY() - reach < cell.maxY())
+      cornerClear = false;
+    const double bottom = std::min(corner.maxY(), pictureFoot - kSwipePictureInset);
+    if (bottom - reach >= std::max(cell.minY(), gridFrame.minY()) + kSwipePictureInset)
+      lowestOnPicture = std::max(lowestOnPicture.value_or(bottom), bottom);
+  }
+  if (cornerClear || !lowestOnPicture)
+    return corner;
+  return corner.offsetBy(0, *lowestOnPicture - corner.maxY());
 }
 
 double DesignerVC::pagesFoot() {
@@ -412,7 +465,8 @@ void DesignerVC::applyGridInset() {
 }
 
 void DesignerVC::showSwipeButtonFor(int page) {
-  btnSwipeTheEdit_->setHidden(page != itemsPage);
+  swipePage_ = page;
+  btnSwipeTheEdit_->setHidden(page != itemsPage || !dazzoableView_);
 }
 
 void DesignerVC::viewDidLayoutSubviews() {
@@ -437,7 +491,9 @@ void DesignerVC::setupItemView() {
   dazzoableView_->applyViewStyle();
   dazzoableView_->storedCollectionClothItems = *clothItems_;
   dazzoableView_->collectionView()->reloadData();
-  applyGridInset();
+  // The swipe button's place at rest follows the grid's rows, and it shows with them.
+  layoutPages();
+  showSwipeButtonFor(swipePage_);
 }
 
 // Every appearance starts the swipe button's bounce again from its place at rest.

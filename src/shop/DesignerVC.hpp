@@ -80,6 +80,9 @@ class DesignerVC : public kit::ViewController,
   static constexpr double kSwipeBounce = 8;
   static constexpr double kSwipeBounceDuration = 1.0;
   static constexpr double kSwipeBounceDelay = 0.1;
+  // Between the swipe button, over the whole of its bounce, and the edges of the picture it
+  // rests on.
+  static constexpr double kSwipePictureInset = 8;
   // Between the items' grid scrolled to its end and the swipe button at the top of its bounce.
   static constexpr double kSwipeGap = 8;
   static constexpr int profilePage = 0;
@@ -184,7 +187,8 @@ class DesignerVC : public kit::ViewController,
   void setUpInfoItems();
   void observeFollowing();
   void setupItemView();
-  // The swipe button belongs to the items' page: shown while it is in view, hidden on any other.
+  // The swipe button belongs to the items' grid: shown while the items' page is in view and
+  // its grid is there, hidden on any other page.
   void showSwipeButtonFor(int page);
   void startSwipeBounce();
   void layoutPages();
@@ -192,6 +196,11 @@ class DesignerVC : public kit::ViewController,
   // the view's foot.
   double pagesFoot();
   static kit::Rect swipeRestFrame(double width, double foot);
+  // The swipe button's place at rest from its place in the `corner`: there, unless it (or its
+  // bounce) would lie on the name or the heart under an item of the grid at its top; then, on
+  // the picture of the lowest such item that holds it whole. Content passes under it as the grid
+  // scrolls.
+  kit::Rect swipeRestPlace(const kit::Rect& corner);
   void applyGridInset();
   double screenSide() const;
 
@@ -200,6 +209,8 @@ class DesignerVC : public kit::ViewController,
   std::vector<InfoItem> infoItems_;
   int tabBarIndex_ = 0;
   bool firstAppearView_ = true;
+  // The page the swipe button was last shown or hidden for.
+  int swipePage_ = itemsPage;
   std::optional<kit::Rect> btnSwipeFrame_;
   // A tap on the swipe button waits for the items it asked for.
   bool swipeItemsLoading_ = false;

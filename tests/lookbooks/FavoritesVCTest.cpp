@@ -4,10 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "src/app/AppAssets.hpp"
@@ -265,7 +268,7 @@ TEST_F(FavoritesVCTest, ListsThatCouldNotBeHadSaySoAndAskAgainWhenTheScreenComes
   EXPECT_EQ(server().requestCount(), loaded);
 }
 
-TEST_F(FavoritesVCTest, OnlyATappedTabShowsItsStyleButton) {
+TEST_F(FavoritesVCTest, EachTabTappedShowsOnlyItsOwnStyleButton) {
   auto screen = push(std::make_shared<FavoritesVC>());
   auto& tabs = *screen->tabBarView();
   this->screen().tap(*tabs.button(0));
@@ -291,33 +294,113 @@ TEST_F(FavoritesVCTest, OnlyATappedTabShowsItsStyleButton) {
   EXPECT_FALSE(this->screen().exists(By::identifier(FavoritesVC::kFolioViewStyleButtonIdentifier)));
 }
 
-// The bar's style button says its word whole ("Cards" or "Grid", whichever it offers) beside its
-// picture, within the bar and clear of Search.
-TEST_F(FavoritesVCTest, TheStyleButtonsWordShowsWhole) {
-  tavlin::registerAppAssets();  // the grid and cards pictures beside the word
+// The bar's style buttons are a picture each, no word, in one place left of Search; each shows
+// the style a tap switches its deck to.
+TEST_F(FavoritesVCTest, TheStyleButtonsArePicturesAloneInOnePlace) {
+  tavlin::registerAppAssets();  // the grid and cards pictures
   auto screen = push(std::make_shared<FavoritesVC>());
+  const auto& items = *screen->itemViewStyleButton();
+  const auto& folios = *screen->folioViewStyleButton();
+  const kit::Rect search = support::ScreenDriver::frameInWindow(
+      *this->screen().find(By::identifier(FavoritesVC::kSearchButtonIdentifier)));
+  EXPECT_EQ(support::ScreenDriver::frameInWindow(items),
+            support::ScreenDriver::frameInWindow(folios));
+  EXPECT_DOUBLE_EQ(support::ScreenDriver::frameInWindow(items).maxX(), search.minX());
+  const auto picture = [](const kit::Button& button) {
+    const auto image = button.image(kit::ControlState::normal);
+    for (const char* name : {"icon_stack_dark", "grid_dark"})
+      if (image && image == kit::Image::named(name))
+        return std::string(name);
+    return std::string(image ? "another picture" : "none");
+  };
+  const std::pair<const char*, const char*> looks[] = {{"icon_stack_dark", "grid_dark"},
+                                                       {"grid_dark", "icon_stack_dark"},
+                                                       {"icon_stack_dark", "grid_dark"}};
+  for (const auto& [itemsPicture, foliosPicture] : looks) {
+    for (const auto* button : {&items, &folios})
+      EXPECT_EQ(button->title(kit::ControlState::normal).value_or(""), "")
+          << "a word beside " << picture(*button);
+    EXPECT_EQ(picture(items), itemsPicture);
+    EXPECT_EQ(picture(folios), foliosPicture);
+    screen->viewStyleButtonTapped(*screen->itemViewStyleButton());
+    screen->viewStyleButtonTapped(*screen->folioViewStyleButton());
+  }
+}
+
+// The window paints a pushed screen at once, while the push still runs: its first frame shows
+// the items' page with its tab marked and its own style button, as it stays, with no other
+// style button fading out and its own not fading in.
+TEST_F(FavoritesVCTest, TheFirstFramePaintedIsTheScreensSettledState) {
+  auto screen = std::make_shared<FavoritesVC>();
+  navigation().pushViewController(screen, true);
+  window().layoutIfNeeded();
+  ASSERT_TRUE(screen->view()->window());
+  const auto painted = [&] {
+    const double now = kit::MainQueue::main().now();
+    const auto tab = screen->tabBarView()->selectedTabBarButton();
+    std::string shown =
+        std::string("tab ") + (tab ? tab->currentTitle().value_or("") : std::string("none")) +
+        ", page at " +
+        std::to_string(static_cast<int>(screen->pageScrollView()->contentOffset().x));
+    for (const auto& [name, button] :
+         {std::pair{"items' button", screen->itemViewStyleButton()},
+          std::pair{"lookbooks' button", screen->folioViewStyleButton()}}) {
+      const double alpha = button->isHidden() ? 0 : button->presentation(now).alpha;
+      if (button->presentationMoves(now))
+        shown += std::string(", ") + name + " fading";
+      else if (alpha == 1)
+        shown += std::string(", ") + name;
+      else if (alpha != 0)
+        shown += std::string(", ") + name + " faint";
+    }
+    return shown + (screen->itemDazzoableView() ? ", items' deck" : "");
+  };
+  EXPECT_EQ(painted(), "tab ITEMS, page at 375, items' button, items' deck");
+  settle();
+  this->screen().wait(0.5);
+  EXPECT_EQ(painted(), "tab ITEMS, page at 375, items' button, items' deck");
+}
+
+// The page in view shows its own style button, and only that, however it was reached: by a tab,
+// by a drag, or by a tap on the tab of the page a drag brought.
+TEST_F(FavoritesVCTest, ThePageInViewShowsItsOwnStyleButtonHoweverReached) {
+  auto screen = push(std::make_shared<FavoritesVC>());
+  auto& pages = *screen->pageScrollView();
   auto& tabs = *screen->tabBarView();
-  for (int tab : {2, 1}) {
-    this->screen().tap(*tabs.button(tab));
+  struct Step {
+    const char* how;
+    std::function<void()> act;
+    const char* button;
+  };
+  const auto drag = [&](double dx) {
+    this->screen().drag(pages, {dx, 0});
+    settle();
+  };
+  const Step steps[] = {
+      {"opened", [] {}, "items"},
+      {"dragged to the lookbooks", [&] { drag(-300); }, "lookbooks"},
+      {"LOOKBOOKS tapped on its own page", [&] { this->screen().tap(*tabs.button(2)); },
+       "lookbooks"},
+      {"dragged back to the items", [&] { drag(300); }, "items"},
+      {"dragged to the designers", [&] { drag(300); }, "none"},
+      {"LOOKBOOKS tapped", [&] { this->screen().tap(*tabs.button(2)); }, "lookbooks"},
+      {"ITEMS tapped", [&] { this->screen().tap(*tabs.button(1)); }, "items"},
+      {"DESIGNERS tapped", [&] { this->screen().tap(*tabs.button(0)); }, "none"},
+      {"dragged to the items", [&] { drag(-300); }, "items"},
+  };
+  for (const auto& step : steps) {
+    step.act();
     settle();
     this->screen().wait(0.5);
-  }
-  auto button =
-      this->screen().find<kit::Button>(By::identifier(FavoritesVC::kItemViewStyleButtonIdentifier));
-  ASSERT_TRUE(button);
-  for (int tap = 0; tap < 3; ++tap) {
-    settle();
-    const std::string word = button->title(kit::ControlState::normal).value_or("");
-    SCOPED_TRACE(word);
-    ASSERT_FALSE(word.empty());
-    const auto title = button->titleLabel();
-    EXPECT_GE(title->bounds().width() + 0.5, title->sizeThatFits({0, 0}).width) << "cut";
-    const kit::Rect frame = support::ScreenDriver::frameInWindow(*button);
-    const kit::Rect search = support::ScreenDriver::frameInWindow(
-        *this->screen().find(By::identifier(FavoritesVC::kSearchButtonIdentifier)));
-    EXPECT_LE(frame.maxX(), search.minX());
-    EXPECT_GE(frame.minX(), 0);
-    this->screen().tap(*button);
+    const bool items =
+        this->screen().exists(By::identifier(FavoritesVC::kItemViewStyleButtonIdentifier));
+    const bool folios =
+        this->screen().exists(By::identifier(FavoritesVC::kFolioViewStyleButtonIdentifier));
+    const std::string shown = items && folios ? "both"
+                              : items         ? "items"
+                              : folios        ? "lookbooks"
+                                              : "none";
+    EXPECT_EQ(shown, step.button) << step.how << " (page at " << pages.contentOffset().x << ")";
   }
 }
 

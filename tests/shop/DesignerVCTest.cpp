@@ -1,15 +1,18 @@
 #include "src/shop/DesignerVC.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TabBarController.hpp"
+#include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/discovery/CollectionsVC.hpp"
 #include "src/discovery/DiscoveryScreens.hpp"
 #include "src/model/ClothItemCategory.hpp"
@@ -52,6 +55,29 @@ std::shared_ptr<tavlin::Designer> pageDesigner() {
   designer->twitterURL = "";
   designer->tiktokURL = "tiktok.com/orre";
   return designer;
+}
+
+// The captions (the name and other lines, and the heart) of the grid's cells in view, in the
+// window, and the cells' pictures.
+struct GridParts {
+  std::vector<std::pair<std::string, kit::Rect>> captions;
+  std::vector<kit::Rect> pictures;
+};
+
+GridParts gridParts(tavlin::DazzoableView& deck) {
+  GridParts parts;
+  for (const auto& shown : deck.collectionView()->visibleCells()) {
+    auto cell = std::dynamic_pointer_cast<tavlin::ClothItemCollectionCell>(shown);
+    if (!cell)
+      continue;
+    parts.pictures.push_back(support::ScreenDriver::frameInWindow(*cell->clothItemContainer()));
+    for (const auto& label : {cell->titleLabel(), cell->subtitleLabel0(), cell->subtitleLabel1()})
+      if (!label->isHidden() && !label->text().empty())
+        parts.captions.emplace_back(label->text(), support::ScreenDriver::frameInWindow(*label));
+    parts.captions.emplace_back("heart",
+                                support::ScreenDriver::frameInWindow(*cell->favoriteButton()));
+  }
+  return parts;
 }
 
 class DesignerVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
@@ -314,13 +340,21 @@ TEST_F(DesignerVCTest, TheSwipeButtonFloatsOverTheGridWhoseLastRowScrollsClearOf
       EXPECT_DOUBLE_EQ(grid.maxY(),
                        inTabs ? foot : support::ScreenDriver::frameInWindow(*page->view()).maxY())
           << "a blank band below the grid";
-      // The button's frame is the top of its bounce while it bounces; at rest it stands its
-      // margin above the foot, as far from the page's right side.
+      // The button's frame is the top of its bounce while it bounces; at rest it stands at least
+      // its margin above the foot, as far from the page's right side, on a picture of the grid
+      // and on no caption's name or heart, over the whole of its bounce.
       const kit::Rect swipe = support::ScreenDriver::frameInWindow(swipeButton);
       const kit::Rect rest = swipe.offsetBy(0, DesignerVC::kSwipeBounce);
       EXPECT_FALSE(swipeButton.isHidden());
-      EXPECT_DOUBLE_EQ(rest.maxY(), foot - DesignerVC::kSwipeMargin);
+      EXPECT_LE(rest.maxY(), foot - DesignerVC::kSwipeMargin + 1e-9);
       EXPECT_DOUBLE_EQ(rest.maxX(), grid.maxX() - DesignerVC::kSwipeMargin);
+      const kit::Rect reach{rest.minX(), swipe.minY(), rest.width(), rest.maxY() - swipe.minY()};
+      const GridParts under = gridParts(*page->dazzoableView());
+      for (const auto& [caption, frame] : under.captions)
+        EXPECT_FALSE(frame.intersects(reach)) << "the swipe button lies on " << caption;
+      EXPECT_TRUE(std::any_of(under.pictures.begin(), under.pictures.end(),
+                              [&](const kit::Rect& picture) { return picture.contains(reach); }))
+          << "the swipe button rests on no picture";
       EXPECT_GT(swipe.minY(), grid.minY()) << "the swipe button lies over the grid";
       EXPECT_GE(std::min(swipe.width(), swipe.height()), 44) << "too small a target";
       const auto hit = window().hitTest(swipe.center());
@@ -350,11 +384,26 @@ TEST_F(DesignerVCTest, TheSwipeButtonShowsExactlyWhileTheItemsPageIsInView) {
   auto& pages = *page->pageScrollView();
   const auto& swipeButton = *page->btnSwipeTheEdit();
   const auto itemsInView = [&] { return pages.contentOffset().x == pages.frame().width(); };
+  // Where the button is painted over the next second: shown, it bounces.
+  const auto paintedRise = [&] {
+    const double now = kit::MainQueue::main().now();
+    double low = 1e9;
+    double high = -1e9;
+    for (const double later : {0.1, 0.4, 0.7, 1.0}) {
+      const double y = swipeButton.presentation(now + later).center.y;
+      low = std::min(low, y);
+      high = std::max(high, y);
+    }
+    return high - low;
+  };
   const auto expectShownOnItemsOnly = [&](const char* how) {
     settle();
     EXPECT_EQ(swipeButton.isHidden(), !itemsInView())
         << how << ": the button is " << (swipeButton.isHidden() ? "hidden" : "shown") << " on the "
         << (itemsInView() ? "items" : "profile") << " page";
+    if (itemsInView()) {
+      EXPECT_GT(paintedRise(), 2) << how << ": the button shows without its bounce";
+    }
   };
   const auto dragPages = [&](double dx) {
     screen().drag(pages, {dx, 0});
@@ -390,6 +439,80 @@ TEST_F(DesignerVCTest, TheSwipeButtonShowsExactlyWhileTheItemsPageIsInView) {
     ASSERT_EQ(itemsInView(), step.onItems) << step.how << " shows the wrong page";
     expectShownOnItemsOnly(step.how);
   }
+}
+
+// The window paints a pushed page at once, while the push still runs: its first frame shows the
+// state the page settles in, the items' tab marked over the items' page, and the swipe button
+// with the grid it floats over, never alone on the empty page before the items come.
+TEST_F(DesignerVCTest, TheFirstFramePaintedIsThePagesSettledState) {
+  HeldReply items(designerItems(6));
+  server().reply(kDesignerItemsPath, items.handler());
+  auto page = std::make_shared<DesignerVC>(pageDesigner());
+  navigation().pushViewController(page, true);
+  window().layoutIfNeeded();
+  ASSERT_TRUE(page->view()->window());
+  ASSERT_NE(navigation().topViewController(), nullptr);
+  const auto painted = [&] {
+    const auto tab = page->selectedTabBarButton();
+    const auto& indicator = *page->tabBarView()->tabBarIndicator();
+    const double now = kit::MainQueue::main().now();
+    const kit::Rect mark = indicator.convertRectTo(indicator.bounds(), nullptr);
+    std::string shown =
+        std::string("tab ") + (tab ? tab->currentTitle().value_or("") : std::string("none"));
+    shown += indicator.presentation(now).alpha == 1 ? ", marked" : ", unmarked";
+    shown += tab && std::abs(mark.midX() - support::ScreenDriver::frameInWindow(*tab).midX()) < 1
+                 ? " under it"
+                 : " elsewhere";
+    shown +=
+        ", page at " + std::to_string(static_cast<int>(page->pageScrollView()->contentOffset().x));
+    const auto& swipe = *page->btnSwipeTheEdit();
+    shown += swipe.isHidden() || swipe.presentation(now).alpha == 0 ? ", no SWIPE" : ", SWIPE";
+    shown += page->dazzoableView() ? " with the grid" : " without a grid";
+    return shown;
+  };
+  EXPECT_EQ(painted(), "tab ITEMS, marked under it, page at 375, no SWIPE without a grid");
+  items.release();
+  waitFor([&] { return page->dazzoableView() != nullptr; });
+  EXPECT_EQ(painted(), "tab ITEMS, marked under it, page at 375, SWIPE with the grid");
+  settle();
+  EXPECT_EQ(painted(), "tab ITEMS, marked under it, page at 375, SWIPE with the grid");
+}
+
+// Only the circle the swipe button draws takes touches: a grid's heart scrolled under the corner
+// of its square answers a click on its visible part, and the swipe button opens nothing.
+TEST_F(DesignerVCTest, AClickOnAHeartBesideTheSwipeCircleGoesToTheHeart) {
+  auto page = designerPageShown(designerItems(10));
+  window().layoutIfNeeded();
+  const auto& swipe = *page->btnSwipeTheEdit();
+  auto& grid = *page->dazzoableView()->collectionView();
+  const double now = kit::MainQueue::main().now();
+  const kit::Point centre =
+      swipe.superview()->convertPointTo(swipe.presentation(now).center, nullptr);
+  // The lower right corner of its square, outside the circle wherever the bounce has it.
+  const kit::Rect square = support::ScreenDriver::frameInWindow(swipe);
+  const kit::Point corner{square.maxX() - 3, square.maxY() - 3};
+  auto cell = std::dynamic_pointer_cast<tavlin::ClothItemCollectionCell>(
+      grid.cellForItem(kit::IndexPath::forItem(1, 0)));
+  ASSERT_TRUE(cell);
+  const kit::Rect heart = support::ScreenDriver::frameInWindow(*cell->favoriteButton());
+  ASSERT_GE(corner.x, heart.minX());
+  ASSERT_LE(corner.x, heart.maxX());
+  grid.setContentOffset({0, grid.contentOffset().y + heart.midY() - corner.y});
+  window().layoutIfNeeded();
+  ASSERT_TRUE(support::ScreenDriver::frameInWindow(*cell->favoriteButton()).contains(corner));
+  const auto hit = window().hitTest(corner);
+  EXPECT_TRUE(hit &&
+              (hit == cell->favoriteButton() || hit->isDescendantOf(*cell->favoriteButton())))
+      << "the click goes to "
+      << (hit ? hit->kindName() + " " + hit->accessibilityIdentifier : "nothing");
+  const auto requests = server().requestCount();
+  screen().tapAt(corner);
+  settle();
+  EXPECT_EQ(server().requestCount(), requests) << "the swipe button asked for the items";
+  EXPECT_EQ(navigation().topViewController(), page);
+  // Its circle still takes the touch.
+  const auto middle = window().hitTest(centre);
+  EXPECT_TRUE(middle && (middle.get() == &swipe || middle->isDescendantOf(swipe)));
 }
 
 // Each appearance of the page stops the bounce it had and starts it again from the button's

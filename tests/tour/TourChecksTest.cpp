@@ -26,6 +26,7 @@
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
+#include "src/ui/PagedTabBarView.hpp"
 #include "tests/support/TestEnvironment.hpp"
 #include "tools/tour/TourChecks.hpp"
 
@@ -494,6 +495,50 @@ TEST_F(TourChecksTest, TellsBackAndMenuControlsOfAnotherKindThanMostScreensShow)
   EXPECT_EQ(found[1].view, "OffersVC.btnMenu");
 }
 
+// A screen opened by a tap shows in the window before its push has run: what its first frame
+// shows of its tabs, its pages and its bar's controls is compared with what it shows once the push
+// has run. A control that moves (a bounce) and controls in the pages are no part of it.
+TEST_F(TourChecksTest, TellsWhereAScreensFirstFrameIsNotTheStateItSettlesIn) {
+  auto root = std::make_shared<kit::View>(kit::Window::kDefaultFrame);
+  auto tabs =
+      std::make_shared<tavlin::PagedTabBarView>(std::vector<std::string>{"ONE", "TWO"}, "Screen");
+  tabs->setFrame({0, 60, 375, 44});
+  auto pages = pager({0, 104, 375, 400});
+  pages->accessibilityIdentifier = "Screen.pages";
+  auto style = button({300, 16, 44, 44}, "S");
+  style->accessibilityIdentifier = "Screen.style";
+  auto disc = button({300, 600, 60, 60}, "GO");
+  disc->accessibilityIdentifier = "Screen.disc";
+  auto inPage = button({10, 10, 44, 44}, "x");
+  inPage->accessibilityIdentifier = "Screen.heart";
+  for (const auto& part : std::vector<std::shared_ptr<kit::View>>{tabs, pages, style, disc})
+    root->addSubview(part);
+  pages->addSubview(inPage);
+  tabs->selectTab(0, 375);
+  // The first frame: the first tab and page, the style button fading away, the disc starting its
+  // bounce and a heart in the pages fading in.
+  kit::View::animate(0.3, [&] { style->setAlpha(0); });
+  kit::View::animate(1, 0.1, kit::AnimationOptions::repeat | kit::AnimationOptions::autoreverse,
+                     [&] { disc->setFrame(disc->frame().offsetBy(0, -8)); });
+  inPage->setAlpha(0);
+  kit::View::animate(0.3, [&] { inPage->setAlpha(1); });
+  const auto first = tour::firstFrameState(*root, queue().now(), true);
+  queue().runFor(0.35);
+  tabs->selectTab(1, 375);
+  pages->setContentOffset({375, 0});
+  const auto settled = tour::firstFrameState(*root, queue().now(), false);
+  std::vector<std::string> views;
+  for (const auto& finding : tour::firstFrameFindings(first, settled, "Screen")) {
+    EXPECT_EQ(finding.kind, FindingKind::firstFrame);
+    views.push_back(finding.view);
+  }
+  EXPECT_EQ(views, (std::vector<std::string>{"PagedTabBarView", "Screen.pages", "Screen.style"}));
+  // Its first frame its settled state: nothing to tell.
+  EXPECT_TRUE(
+      tour::firstFrameFindings(tour::firstFrameState(*root, queue().now(), true), settled, "Screen")
+          .empty());
+}
+
 TEST(TourAllowListTest, HoldsWhatIsMeantOnTheScreensItNames) {
   struct Entry {
     tour::Finding finding;
@@ -529,10 +574,11 @@ TEST(TourAllowListTest, HoldsWhatIsMeantOnTheScreensItNames) {
       {{"offer-s-designer-page", "DesignerVC.btnSwipeTheEdit in DesignerVC",
         FindingKind::controlOnPicture, ""},
        true},
+      // At rest the SWIPE button lies on a picture, clear of every heart.
       {{"designer-page-items",
         "ClothItemCollectionCell.favoriteButton in DazzoableView.collectionView",
         FindingKind::coveredButton, ""},
-       true},
+       false},
       {{"category-s-items", "DesignerVC.btnSwipeTheEdit in DesignerVC",
         FindingKind::controlOnPicture, ""},
        false},

@@ -1,5 +1,6 @@
 #include "tools/tour/Tour.hpp"
 
+#include <cxxabi.h>
 #include <pango/pangocairo.h>
 #include <stdlib.h>
 
@@ -8,12 +9,14 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/Clock.hpp"
@@ -193,6 +196,36 @@ void writeContactSheet(const std::filesystem::path& outDir, const TourResult& re
   cairo_surface_destroy(sheet);
 }
 
+// The screen's class, without its namespace.
+std::string screenKind(const kit::ViewController& screen) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(screen).name(), nullptr, nullptr, &status);
+  std::string kind = status == 0 && name ? name : typeid(screen).name();
+  std::free(name);
+  const auto colon = kind.rfind("::");
+  return colon == std::string::npos ? kind : kind.substr(colon + 2);
+}
+
+// The screens whose views are in the window, presented ones included, leaves of their
+// containers only.
+std::vector<std::shared_ptr<kit::ViewController>> shownScreens(
+    const std::shared_ptr<kit::ViewController>& root) {
+  std::vector<std::shared_ptr<kit::ViewController>> shown;
+  std::function<void(const std::shared_ptr<kit::ViewController>&)> visit =
+      [&](const std::shared_ptr<kit::ViewController>& controller) {
+        if (!controller)
+          return;
+        if (controller->isViewLoaded() && controller->view()->window() &&
+            controller->children().empty())
+          shown.push_back(controller);
+        for (const auto& child : controller->children())
+          visit(child);
+        visit(controller->presentedViewController());
+      };
+  visit(root);
+  return shown;
+}
+
 }  // namespace
 
 std::string fileNameOf(const std::string& screen) {
@@ -272,6 +305,31 @@ TourResult runTour(const std::filesystem::path& outDir,
             result.allowed.emplace_back(std::move(finding), std::move(reason));
           else
             result.findings.push_back(std::move(finding));
+        }
+      });
+      // A screen a tap opens is in the window at once, painted before its push has run (and so
+      // before it has appeared): that first frame shows the state it settles in.
+      walk.setAroundTap([&](const std::function<void()>& tap) {
+        const auto before = shownScreens(delegate->window->rootViewController());
+        tap();
+        std::vector<std::pair<std::shared_ptr<kit::ViewController>, std::vector<std::string>>>
+            opened;
+        for (const auto& screen : shownScreens(delegate->window->rootViewController()))
+          if (std::find(before.begin(), before.end(), screen) == before.end())
+            opened.emplace_back(screen,
+                                firstFrameState(*screen->view(), session.queue().now(), true));
+        if (opened.empty())
+          return;
+        walk.settle();
+        for (const auto& [screen, first] : opened) {
+          if (!screen->view()->window())
+            continue;
+          const auto settled = firstFrameState(*screen->view(), session.queue().now(), false);
+          for (auto& finding : firstFrameFindings(first, settled, screenKind(*screen)))
+            if (auto reason = allowedBecause(finding); !reason.empty())
+              result.allowed.emplace_back(std::move(finding), std::move(reason));
+            else
+              result.findings.push_back(std::move(finding));
         }
       });
       walk.settle();

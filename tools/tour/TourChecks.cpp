@@ -33,6 +33,7 @@
 #include "platform/ui/TextView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
+#include "src/ui/PagedTabBarView.hpp"
 
 namespace tour {
 
@@ -1048,10 +1049,6 @@ constexpr Allowed kAllowed[] = {
     {{"designer-page"}, "DesignerVC.btnSwipeTheEdit in DesignerVC", FindingKind::controlOnPicture,
      "the designer's SWIPE button floats over the items' grid on a ringed disc of its own, as a "
      "page's floating button does; the grid's last row scrolls up clear of it"},
-    {{"designer-page"}, "ClothItemCollectionCell.favoriteButton in DazzoableView.collectionView",
-     FindingKind::coveredButton,
-     "a heart of the designer's items grid passes under the floating SWIPE button as the grid "
-     "scrolls; the grid's last row scrolls up clear of it"},
     {{"designer-s-rooms"}, "DesignerRoomTableCell.btnViewRoom in DesignerRoomVC.roomsTableView",
      FindingKind::controlOnPicture,
      "a room's VIEW ROOM button is a solid label on the floor of the room's picture"},
@@ -1102,6 +1099,8 @@ const char* kindName(FindingKind kind) {
       return "control on a picture";
     case FindingKind::mixedBarControls:
       return "bar controls of another kind";
+    case FindingKind::firstFrame:
+      return "first frame not the screen's first state";
   }
   return "?";
 }
@@ -1110,6 +1109,66 @@ std::vector<Finding> checkWindow(kit::View& window,
                                  const std::string& screen,
                                  const kit::Surface* painted) {
   return Walker(window, screen, painted).findings();
+}
+
+namespace {
+
+std::string frameStateName(const kit::View& view) {
+  return view.accessibilityIdentifier.empty() ? view.kindName() : view.accessibilityIdentifier;
+}
+
+void collectFrameState(const kit::View& view,
+                       double now,
+                       bool fades,
+                       bool inScroll,
+                       std::vector<std::string>& lines) {
+  if (view.isHidden())
+    return;
+  if (const auto* tabs = dynamic_cast<const tavlin::PagedTabBarView*>(&view)) {
+    const auto marked = tabs->selectedTabBarButton();
+    lines.push_back(frameStateName(view) + " marks " +
+                    (marked ? marked->currentTitle().value_or("a tab") : std::string("no tab")));
+  }
+  const auto* scroll = dynamic_cast<const kit::ScrollView*>(&view);
+  if (scroll && scroll->isPagingEnabled) {
+    char offset[64];
+    std::snprintf(offset, sizeof offset, " stands at %.0f, %.0f", scroll->contentOffset().x,
+                  scroll->contentOffset().y);
+    lines.push_back(frameStateName(view) + offset);
+  }
+  if (fades && !inScroll && dynamic_cast<const kit::Button*>(&view) &&
+      std::abs(view.presentation(now).alpha - view.ownValues().alpha) > 0.01)
+    lines.push_back(frameStateName(view) + " fades " +
+                    (view.ownValues().alpha > view.presentation(now).alpha ? "in" : "out"));
+  for (const auto& child : view.subviews())
+    collectFrameState(*child, now, fades, inScroll || scroll, lines);
+}
+
+}  // namespace
+
+std::vector<std::string> firstFrameState(const kit::View& root, double now, bool fades) {
+  std::vector<std::string> lines;
+  collectFrameState(root, now, fades, false, lines);
+  return lines;
+}
+
+std::vector<Finding> firstFrameFindings(const std::vector<std::string>& first,
+                                        const std::vector<std::string>& settled,
+                                        const std::string& screen) {
+  std::vector<Finding> found;
+  for (const auto& line : first) {
+    if (std::find(settled.begin(), settled.end(), line) != settled.end())
+      continue;
+    const std::string view = line.substr(0, line.find(' '));
+    std::string after;
+    for (const auto& other : settled)
+      if (other.substr(0, other.find(' ')) == view)
+        after += (after.empty() ? "\"" : ", \"") + other + "\"";
+    found.push_back({screen, view, FindingKind::firstFrame,
+                     "the first frame shows \"" + line +
+                         "\"; settled: " + (after.empty() ? std::string("gone") : after)});
+  }
+  return found;
 }
 
 std::vector<Finding> PictureNameCheck::check(const std::string& screen) {

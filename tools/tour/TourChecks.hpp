@@ -45,6 +45,7 @@ enum class FindingKind {
   glyphForPicture,
   controlOnPicture,
   mixedBarControls,
+  firstFrame,
 };
 const char* kindName(FindingKind kind);
 
@@ -95,6 +96,18 @@ class PictureNameCheck {
 // its picture: one shape drawn in a dark or a light ink for the ground under it is one kind. A
 // control is a back control or a menu control by its accessibility label when it has one ("Back",
 // "Menu"), else by a word of the last part of its identifier ("back" in "ContestVC.ruleBack").
+// What a screen's view shows that its first frame must already show: the tab marked in each
+// paged tab strip and where each paged scroll view stands, each a line naming the view; with
+// `fades`, also each control outside the scroll views whose painted alpha is on its way to
+// another (fading in or out) at `now`.
+std::vector<std::string> firstFrameState(const kit::View& root, double now, bool fades);
+// The differences between a screen's state in the first frame the window paints it (`first`,
+// taken with fades at the tap that pushed or presented it) and once its push has run
+// (`settled`), as findings named for `screen`.
+std::vector<Finding> firstFrameFindings(const std::vector<std::string>& first,
+                                        const std::vector<std::string>& settled,
+                                        const std::string& screen);
+
 class BarControlCheck {
  public:
   void look(kit::View& window, const std::string& screen);

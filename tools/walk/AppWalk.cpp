@@ -202,7 +202,7 @@ void AppWalk::tapAt(const kit::View& target, kit::Point point) {
       settle();
     }
   }
-  screen().tapAt(point);
+  tapped([&] { screen().tapAt(point); });
   settle();
 }
 
@@ -220,7 +220,8 @@ void AppWalk::tapRow(const std::string& table, int section, int row) {
   if (!wait(table + " row " + std::to_string(row), [&] { return rows(table, section) > row; }))
     return;
   tapAwayHints();
-  driver_.tapRow(*view<kit::TableView>(table), kit::IndexPath::forRow(row, section));
+  tapped(
+      [&] { driver_.tapRow(*view<kit::TableView>(table), kit::IndexPath::forRow(row, section)); });
   settle();
 }
 
@@ -229,7 +230,9 @@ void AppWalk::tapItem(const std::string& collection, int section, int item) {
             [&] { return items(collection, section) > item; }))
     return;
   tapAwayHints();
-  driver_.tapItem(*view<kit::CollectionView>(collection), kit::IndexPath::forItem(item, section));
+  tapped([&] {
+    driver_.tapItem(*view<kit::CollectionView>(collection), kit::IndexPath::forItem(item, section));
+  });
   settle();
 }
 

@@ -54,6 +54,10 @@ class AppWalk {
   void setOnScreen(std::function<void(const std::string&)> onScreen) {
     onScreen_ = std::move(onScreen);
   }
+  // Called with each tap on a view, a row or an item, which it is to make: what the tap opens is
+  // then in the window, in the first frame painted, before the walk lets its push run.
+  using TapHook = std::function<void(const std::function<void()>& tap)>;
+  void setAroundTap(TapHook aroundTap) { aroundTap_ = std::move(aroundTap); }
   // Tells onScreen that the screen named `name` shows.
   void shows(const std::string& name);
 
@@ -218,6 +222,13 @@ class AppWalk {
   Reporter fail_;
   ControllerDriver driver_;
   std::function<void(const std::string&)> onScreen_;
+  TapHook aroundTap_;
+  void tapped(const std::function<void()>& tap) {
+    if (aroundTap_)
+      aroundTap_(tap);
+    else
+      tap();
+  }
   std::string step_;  // the step being walked, named in failures
   double limit_ = kWaitLimit;  // how long each of its waits may take
   bool failed_ = false;
