@@ -26,7 +26,9 @@ std::string_view trimmedReference(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> WebAddress::resolve(std::string_view base, std::string_view reference) {
+std::optional<std::string> WebAddress::resolve(std::string_view base,
+                                               std::string_view reference,
+                                               bool keepFragment) {
   const std::string ref(trimmedReference(reference));
   if (ref.empty() || !CurlLibrary::get())
     return std::nullopt;
@@ -47,7 +49,8 @@ std::optional<std::string> WebAddress::resolve(std::string_view base, std::strin
   const std::string_view name(scheme);
   if (name != "http" && name != "https")
     return std::nullopt;
-  curl().url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0);
+  if (!keepFragment)
+    curl().url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0);
   char* whole = nullptr;
   if (curl().url_get(url.get(), CURLUPART_URL, &whole, 0) != CURLUE_OK)
     return std::nullopt;

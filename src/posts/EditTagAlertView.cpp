@@ -209,11 +209,10 @@ std::optional<std::string> EditTagAlertView::openableAddress(const std::string& 
 void EditTagAlertView::goButtonTapped(kit::Button&) {
   auto keep = shared_from_this();
   if (imageTag_ && imageTag_->url && !imageTag_->url->empty()) {
-    const auto address = openableAddress(*imageTag_->url);
-    // Another person's address leaves the app only for the web, and only once confirmed.
-    auto presenter = UIUtil::topScreen();
-    if (address && presenter)
-      WebLink::confirmAndOpen(*address, *presenter);
+    // Another person's address leaves the app only for the web, and only once confirmed; one
+    // that cannot is told as such.
+    if (auto presenter = UIUtil::topScreen())
+      WebLink::confirmAndOpenOrTell(*imageTag_->url, *presenter);
   }
   closeAlert();
 }

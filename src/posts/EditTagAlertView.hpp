@@ -53,6 +53,8 @@ class EditTagAlertView : public kit::View,
   void show();
   void saveButtonTapped(kit::Button& sender);
   void deleteButtonTapped(kit::Button& sender);
+  // Opens the tag's address after the question, or says "This link can't be opened." when the
+  // app will not open it; the tag closes either way.
   void goButtonTapped(kit::Button& sender);
   bool textFieldShouldReturn(kit::TextField& field) override;
 

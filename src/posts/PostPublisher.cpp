@@ -87,8 +87,8 @@ std::shared_ptr<Post> PostPublisher::outgoingPost(const Submission& submission) 
 std::optional<std::string> PostPublisher::videoAddress(const Post& draft) {
   if (draft.videoURL && !draft.videoURL->empty())
     return draft.videoURL;
-  if (draft.videoUrlString && WebLink::openableURL(*draft.videoUrlString))
-    return draft.videoUrlString;
+  if (draft.videoUrlString)
+    return WebLink::openableURL(*draft.videoUrlString);
   return std::nullopt;
 }
 

@@ -50,7 +50,7 @@ class PostPublisher {
   static bool send(Submission submission);
   // Puts a post into the lists that are alive, each once.
   static void insert(const std::shared_ptr<Post>& post);
-  // The video address of a draft: its file, else its address when that forms a URL.
+  // The video address of a draft: its file, else its address as WebLink::openableURL gives it.
   static std::optional<std::string> videoAddress(const Post& draft);
 
  private:

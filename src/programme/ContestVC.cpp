@@ -243,9 +243,9 @@ void ContestVC::webViewDidFail(kit::WebView&, const std::string&) {
   }
 }
 
-void ContestVC::webViewDidTapLink(kit::WebView&, const std::string& address) {
-  if (WebLink::openableURL(address) && address.find("://") != std::string::npos)
-    UIUtil::openURL(address, sharedAs<ContestVC>());
+void ContestVC::webViewDidTapLink(kit::WebView& webView, const std::string& address) {
+  // The rules' links are read against the page they are on, after its redirects.
+  WebLink::openPageLink(webView.pageURL().value_or(std::string()), address, sharedAs<ContestVC>());
 }
 
 void ContestVC::firstLoadAnswered(std::shared_ptr<Contest> contest) {

@@ -79,7 +79,8 @@ class ContestVC : public kit::ViewController,
   void webViewDidFinish(kit::WebView& webView) override;
   // A rules page that fails stops its spinner; the web view shows why.
   void webViewDidFail(kit::WebView& webView, const std::string& error) override;
-  // A link of the rules page opens in the browser when it is a web address.
+  // A link of the rules page, read against the page's address, opens in the in-app browser when
+  // it is a web address the app opens, and says why not otherwise (WebLink::openPageLink).
   void webViewDidTapLink(kit::WebView& webView, const std::string& address) override;
 
   const std::shared_ptr<Contest>& contest() const { return contest_; }

@@ -8,6 +8,7 @@
 #include "src/programme/SpotlightBodyCell.hpp"
 #include "src/shell/ViewControllerNavigation.hpp"
 #include "src/ui/UIUtil.hpp"
+#include "src/ui/WebLink.hpp"
 
 namespace tavlin {
 
@@ -119,9 +120,9 @@ std::optional<double> SpotlightDetailVC::heightForRowAt(kit::TableView&,
 }
 
 void SpotlightDetailVC::openLink(const std::string& address) {
-  // Only web addresses the article names outright open, in the in-app browser.
-  if (address.find("://") != std::string::npos)
-    UIUtil::openURL(address, sharedAs<SpotlightDetailVC>());
+  // The article comes as text without an address of its own, so only a link that names its
+  // scheme leads anywhere.
+  WebLink::openPageLink({}, address, sharedAs<SpotlightDetailVC>());
 }
 
 void SpotlightDetailVC::spotlightTableCellDidTapRedeem(SpotlightTableCell&, kit::Button&) {}

@@ -68,6 +68,7 @@ class SpotlightDetailVC : public kit::ViewController,
   void spotlightTableCellDidTapRedeem(SpotlightTableCell& cell, kit::Button& button) override;
 
  private:
+  // A link tapped in the article (WebLink::openPageLink; the article has no address of its own).
   void openLink(const std::string& address);
 
   std::optional<ScreenTitleBar> titleBar_;

@@ -26,6 +26,7 @@
 #include "src/model/UserDefaultsKeys.hpp"
 #include "src/shell/AppState.hpp"
 #include "src/shell/IntroPages.hpp"
+#include "src/shell/LinkRule.hpp"
 #include "src/shell/Screens.hpp"
 
 namespace tavlin {
@@ -157,16 +158,6 @@ bool firstUseFlag(kit::UserDefaults& defaults, const char* key) {
   return !defaults.hasValueForKey(key) || defaults.boolForKey(key);
 }
 
-// An absolute web address: http or https, and a host.
-bool isWebAddress(const std::string& text) {
-  for (const char* scheme : {"http://", "https://"}) {
-    const std::string prefix = scheme;
-    if (text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0)
-      return text.find_first_of(" \t\r\n") == std::string::npos && text[prefix.size()] != '/';
-  }
-  return false;
-}
-
 }  // namespace
 
 kit::UserDefaults& AppUtil::userDefaults() {
@@ -259,9 +250,9 @@ void AppUtil::shareItem(const ClothItem& item,
                         std::shared_ptr<kit::View> sourceView,
                         kit::ViewController* presenter) {
   std::vector<kit::ActivityItem> items;
-  const std::string website = kit::Settings::shared().string(kProductWebsiteSetting);
-  if (isWebAddress(website))
-    items.push_back(kit::ActivityItem::makeURL(website));
+  if (const auto website =
+          LinkRule::openableURL(kit::Settings::shared().string(kProductWebsiteSetting)))
+    items.push_back(kit::ActivityItem::makeURL(*website));
   if (item.image)
     items.push_back(kit::ActivityItem::makeImage(item.image));
   std::string text = item.title;

@@ -56,7 +56,8 @@ class AppUtil {
   static bool shouldShowAnimationForGridButton();
   static bool shouldShowNewVrellJourney();
 
-  // Shows the share sheet for `item` from `presenter`: the product's home page, the item's
+  // Shows the share sheet for `item` from `presenter`: the product's home page as the app's one
+  // link rule gives it (LinkRule::openableURL; left out when the rule refuses it), the item's
   // picture when it has one, and its designer and name.
   static void shareItem(const ClothItem& item,
                         std::shared_ptr<kit::View> sourceView,

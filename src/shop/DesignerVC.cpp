@@ -29,6 +29,7 @@
 #include "src/ui/FollowLook.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
+#include "src/ui/WebLink.hpp"
 
 namespace tavlin {
 
@@ -97,6 +98,9 @@ DesignerVC::~DesignerVC() = default;
 std::optional<std::string> DesignerVC::displayText(const std::optional<std::string>& text) {
   if (!text)
     return std::nullopt;
+  // An address the app will not open is shown as written, never as a profile it could lead to.
+  if (!WebLink::openableURL(*text))
+    return text;
   const std::string lower = kit::Text::lowercased(*text);
   const bool social =
       std::any_of(std::begin(kSocialDomains), std::end(kSocialDomains),
@@ -728,10 +732,12 @@ void DesignerVC::didSelectRowAt(kit::TableView& tableView, const kit::IndexPath&
   if (path.row < 0 || static_cast<std::size_t>(path.row) >= infoItems_.size())
     return;
   const InfoItem& item = infoItems_[static_cast<std::size_t>(path.row)];
-  // A place or a sentence about the designer is never opened as an address.
-  if (!item.opensAsLink || !item.text)
+  // A place or a sentence about the designer is never opened as an address; an address the app
+  // will not open says so.
+  if (!item.opensAsLink || !item.text ||
+      kit::Text::trimmingWhitespacesAndNewlines(*item.text).empty())
     return;
-  WebLink::confirmAndOpen(*item.text, *this);
+  WebLink::confirmAndOpenOrTell(*item.text, *this);
 }
 
 }  // namespace tavlin

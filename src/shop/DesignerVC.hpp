@@ -100,7 +100,7 @@ class DesignerVC : public kit::ViewController,
   };
 
   // What a profile row shows for `text`: a social site's profile address as "@" and its first
-  // path part, anything else as it is.
+  // path part, anything else, and any address WebLink::openableURL refuses, as it is.
   static std::optional<std::string> displayText(const std::optional<std::string>& text);
 
   const std::shared_ptr<Designer>& designer() const { return designer_; }

@@ -140,15 +140,40 @@ TEST_F(NavigationTest, AnItemIsSharedWithTheHomePageAndItsDesignerAndName) {
     navigation().dismiss(false);
     settle();
   }
-  // A home page that is not a web address is left out.
-  kit::Settings::shared().set(AppUtil::kProductWebsiteSetting, "javascript:alert(1)");
-  tavlin::ClothItem item("i-2", "Ann", 10, "$");
-  AppUtil::shareItem(item, nullptr, home().get());
-  settle();
-  auto sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(
-      navigation().presentedViewController());
-  ASSERT_TRUE(sheet);
-  EXPECT_EQ(sheet->activityItems().size(), 1u);
+}
+
+// The home page goes into the sheet as every link of the app leaves: bare, padded or in capitals
+// alike, and never one the app would not open.
+TEST_F(NavigationTest, AnItemsSheetHoldsTheHomePageByTheOneRule) {
+  struct Case {
+    std::string setting;
+    std::string shared;  // the sheet's address; "" when it holds none
+  };
+  const Case cases[] = {
+      {"tavlin.app", "https://tavlin.app"},
+      {" HTTPS://Tavlin.App/Shop?Ref=Share\n", "https://tavlin.app/Shop?Ref=Share"},
+      {"https://tavlin.app@evil.example/", ""},
+      {"https://ann:secret@tavlin.app/", ""},
+      {"javascript:alert(1)", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    kit::Settings::shared().set(AppUtil::kProductWebsiteSetting, c.setting);
+    AppUtil::shareItem(tavlin::ClothItem("i-2", "Ann", 10, "$"), nullptr, home().get());
+    settle();
+    auto sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(
+        navigation().presentedViewController());
+    ASSERT_TRUE(sheet);
+    std::string shared;
+    for (const auto& item : sheet->activityItems())
+      if (item.kind == kit::ActivityItem::Kind::url)
+        shared = item.text;
+    EXPECT_EQ(shared, c.shared);
+    EXPECT_EQ(sheet->activityItems().back().text, "Ann");
+    navigation().dismiss(false);
+    settle();
+  }
 }
 
 }  // namespace

@@ -702,6 +702,31 @@ TEST_F(EditPostVCTest, AVideoPostSendsTheFileAndAppearsInTheFeed) {
   EXPECT_EQ(feed->posts().front()->postType, tavlin::PostType::video);
 }
 
+// A video draft's address goes out as every link of the app does: bare, padded or in capitals
+// alike, and never one the app would not open; a picked file goes as it is.
+TEST_F(EditPostVCTest, AVideoDraftsAddressIsSentByTheOneRule) {
+  struct Case {
+    std::optional<std::string> file, address;
+    std::string sent;  // "<none>": nothing can be sent
+  };
+  const Case cases[] = {
+      {std::nullopt, "video.example/Clip.mp4", "https://video.example/Clip.mp4"},
+      {std::nullopt, " HTTPS://Video.Example/Clip.mp4?T=1\n", "https://video.example/Clip.mp4?T=1"},
+      {std::nullopt, "https://video.example@evil.example/clip.mp4", "<none>"},
+      {std::nullopt, "javascript:alert(1)", "<none>"},
+      {std::nullopt, "", "<none>"},
+      {"/library/clip.mp4", "video.example/other.mp4", "/library/clip.mp4"},
+  };
+  for (const auto& c : cases) {
+    Post draft("D-9");
+    draft.postType = tavlin::PostType::video;
+    draft.videoURL = c.file;
+    draft.videoUrlString = c.address;
+    EXPECT_EQ(tavlin::PostPublisher::videoAddress(draft).value_or("<none>"), c.sent)
+        << c.address.value_or("<none>");
+  }
+}
+
 TEST_F(EditPostVCTest, AVideoSwappedForAFifoBeforeSendAgainIsRefusedAtOnceWithItsReason) {
   signIn("u-5", "mira");
   writeFile("clip.mp4", "not really a video");

@@ -81,10 +81,13 @@ TEST_F(EditTagAlertViewTest, GoOpensAnAddressThatOnlyBeginsWithHttpAsASecureOne)
 
 TEST_F(EditTagAlertViewTest, GoOpensATagsAddressByTheOneRule) {
   support::BrowserOpener opener;
-  support::expectLinksLeaveByTheOneRule(driver(), opener, [&](const std::string& link) {
-    auto prompt = showPrompt(tagPromptSample(link), Style::view);
-    screen().tap(*prompt->goButton());
-  });
+  support::expectLinksLeaveByTheOneRule(
+      driver(), opener,
+      [&](const std::string& link) {
+        auto prompt = showPrompt(tagPromptSample(link), Style::view);
+        screen().tap(*prompt->goButton());
+      },
+      support::Refusal::saysWhy);
 }
 
 TEST_F(EditTagAlertViewTest, GoAsksBeforeLeavingForTheWebAndOpensOnlyWebAddresses) {
@@ -106,7 +109,10 @@ TEST_F(EditTagAlertViewTest, GoAsksBeforeLeavingForTheWebAndOpensOnlyWebAddresse
   auto script = showPrompt(tagPromptSample("my shop\nsite"), Style::view);
   screen().tap(*script->goButton());
   settle();
-  EXPECT_FALSE(shownAlert()) << "not a web address: nothing to confirm, nothing opened";
+  EXPECT_FALSE(script->isShown());
+  ASSERT_TRUE(shownAlert()) << "not a web address: GO says why nothing opens";
+  EXPECT_EQ(shownAlert()->message(), "This link can't be opened.");
+  driver().tapAlertAction("OK");
   EXPECT_EQ(opened.size(), 1u);
 
   auto none = showPrompt(tagPromptSample("  "), Style::view);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/foundation/Settings.hpp"
+#include "platform/ui/AlertController.hpp"
 #include "platform/ui/BrowserViewController.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
@@ -264,12 +265,61 @@ TEST_F(ContestVCTest, ARulesPageThatFailsSaysWhyStopsItsSpinnerAndOnlyWebLinksOp
   for (const char* link : {"javascript:alert(1)", "tel:123", "file:///etc/passwd"}) {
     contest->webViewDidTapLink(*contest->webView(), link);
     settle();
+    EXPECT_EQ(driver().alert()->message(), "This link can't be opened.") << link;
+    driver().tapAlertAction("OK");
     EXPECT_EQ(driver().topMostPresented(), navigation().shared_from_this()) << link;
   }
   contest->webViewDidTapLink(*contest->webView(), "https://tavlin.app/prizes");
   settle();
   auto browser = driver().topMostPresented<kit::BrowserViewController>();
   EXPECT_EQ(browser->url(), "https://tavlin.app/prizes");
+}
+
+// A link in the rules is read against the page it is on (after the page's redirect), as a
+// browser reads it: only a link that starts with a scheme names its own, whatever its query holds.
+TEST_F(ContestVCTest, ARulesLinkOpensAgainstThePageItIsOnAndARefusedOneSaysWhy) {
+  kit::Settings::shared().set(tavlin::AppUtil::kProductWebsiteSetting, server().url("/site"));
+  server().reply("/site/official-contest-rules",
+                 LoopbackServer::Reply::redirect(server().url("/legal/contest/rules.html")));
+  server().reply("/legal/contest/rules.html",
+                 LoopbackServer::Reply::raw("<p>One entry a week.</p>", 200, "text/html"));
+  auto contest = openAnswered(contestVCReply(contestVCDenim()));
+  waitFor([&] { return !contest->webView()->isLoading(); });
+  settle();
+  ASSERT_TRUE(screen().exists(By::text("One entry a week.")));
+  const std::string page = server().url("/legal/contest/");
+  struct Case {
+    std::string link;
+    std::string opened;  // the in-app browser's address; "" when nothing opens
+    bool saysWhy;
+  };
+  const Case cases[] = {
+      {"prizes?from=https://tavlin.app/home", page + "prizes?from=https://tavlin.app/home", false},
+      {"../faq#entries", server().url("/legal/faq#entries"), false},
+      {"/winners?back=http://a.example", server().url("/winners?back=http://a.example"), false},
+      {"//Shop.Example/denim", "http://shop.example/denim", false},
+      {"HTTPS://Tavlin.App/Prizes", "https://tavlin.app/Prizes", false},
+      {"#entries", "", false},
+      {"https://tavlin.app@evil.example/prizes", "", true},
+      {"javascript:alert(1)", "", true},
+      {"mailto:rules@tavlin.app", "", true},
+      {"file:///etc/passwd", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    contest->webViewDidTapLink(*contest->webView(), c.link);
+    settle();
+    const auto top = driver().topMostPresented();
+    const auto browser = std::dynamic_pointer_cast<kit::BrowserViewController>(top);
+    EXPECT_EQ(browser ? browser->url() : "", c.opened);
+    const auto alert = std::dynamic_pointer_cast<kit::AlertController>(top);
+    EXPECT_EQ(alert ? alert->message().value_or("") : "",
+              std::string(c.saysWhy ? "This link can't be opened." : ""));
+    if (browser || alert)
+      top->dismiss(false);
+    settle();
+    EXPECT_EQ(driver().topMostPresented(), navigation().shared_from_this());
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/AlertController.hpp"
 #include "platform/ui/BrowserViewController.hpp"
 #include "platform/ui/HtmlView.hpp"
 #include "src/api/SpotLightService.hpp"
@@ -103,22 +104,46 @@ TEST_F(SpotlightDetailVCTest, WithoutAnArticleItShowsAndAsksNothing) {
   EXPECT_EQ(detail->spotlightInfoTabelView()->numberOfRowsInSection(1), 0);
 }
 
-TEST_F(SpotlightDetailVCTest, OnlyWebLinksInTheBodyOpen) {
+// The article comes as text with no address of its own: a link opens only when it starts with a
+// web scheme, whatever its query holds, and any other says why.
+TEST_F(SpotlightDetailVCTest, OnlyWebLinksInTheBodyOpenAndOthersSayWhy) {
   auto article = listArticle();
   article->spotlight = "<a href=\"https://tavlin.app/linen\">Linen</a>";
   server().reply("/apis/spotlightDetails", json{{"status", "fail"}});
   auto detail = open(article);
   auto cell = body(*detail);
   ASSERT_TRUE(cell);
-  for (const char* link : {"javascript:alert(1)", "mailto:a@b.c", "/relative"}) {
-    cell->htmlViewDidTapLink(*cell->bodyView(), link);
+  struct Case {
+    std::string link;
+    std::string opened;  // the in-app browser's address; "" when nothing opens
+    bool saysWhy;
+  };
+  const Case cases[] = {
+      {"https://tavlin.app/linen", "https://tavlin.app/linen", false},
+      {" HTTPS://Tavlin.App/Linen#care ", "https://tavlin.app/Linen#care", false},
+      {"#care", "", false},
+      {"/relative", "", true},
+      {"looks/linen?from=https://tavlin.app", "", true},
+      {"linen.html?next=http://evil.example/x", "", true},
+      {"https://tavlin.app@evil.example/linen", "", true},
+      {"javascript:alert(1)", "", true},
+      {"mailto:a@b.c", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    cell->htmlViewDidTapLink(*cell->bodyView(), c.link);
     settle();
-    EXPECT_EQ(driver().topMostPresented(), detail) << link;
+    const auto top = driver().topMostPresented();
+    const auto browser = std::dynamic_pointer_cast<kit::BrowserViewController>(top);
+    EXPECT_EQ(browser ? browser->url() : "", c.opened);
+    const auto alert = std::dynamic_pointer_cast<kit::AlertController>(top);
+    EXPECT_EQ(alert ? alert->message().value_or("") : "",
+              std::string(c.saysWhy ? "This link can't be opened." : ""));
+    if (browser || alert)
+      top->dismiss(false);
+    settle();
+    EXPECT_EQ(driver().topMostPresented(), detail);
   }
-  cell->htmlViewDidTapLink(*cell->bodyView(), "https://tavlin.app/linen");
-  settle();
-  EXPECT_EQ(driver().topMostPresented<kit::BrowserViewController>()->url(),
-            "https://tavlin.app/linen");
 }
 
 }  // namespace

@@ -201,6 +201,11 @@ TEST_F(DesignerVCTest, SocialLinksShowAsTheirProfileName) {
       {"instagram.com/somebrand", "@instagram.com"},
       {"https://orre.example/About", "https://orre.example/About"},
       {"fb.com/with space", "fb.com/with space"},
+      // An address the app will not open is never shown as a profile it could lead to.
+      {"https://ann@instagram.com/ann", "https://ann@instagram.com/ann"},
+      {"instagram.com@evil.example/ann", "instagram.com@evil.example/ann"},
+      {"https://instagram.com@evil.example/ann", "https://instagram.com@evil.example/ann"},
+      {"tiktok.com:orre", "tiktok.com:orre"},
       {std::nullopt, std::nullopt},
   };
   for (const auto& [text, shown] : cases)
@@ -230,19 +235,25 @@ TEST_F(DesignerVCTest, OnlyTheWebsiteAndSocialRowsOpenAndOnlyAsWebAddresses) {
   }
 }
 
-// A social row's link leaves as every link of the app does: bare or in capitals alike, never
-// one with a user name before its host.
-TEST_F(DesignerVCTest, ASocialRowOpensItsLinkByTheOneRule) {
+// The website and a social row's link leave as every link of the app does: bare or in capitals
+// alike, never one with a user name before its host, and a tap on one that cannot says why.
+TEST_F(DesignerVCTest, TheWebsiteAndASocialRowOpenTheirLinkByTheOneRule) {
   server().reply(kDesignerItemsPath, designerItems(0));
   support::BrowserOpener opener;
-  support::expectLinksLeaveByTheOneRule(driver(), opener, [&](const std::string& link) {
-    auto designer = tavlin::Designer::make("d-3", "atelier");
-    designer->igURL = link;
-    auto page = push(std::make_shared<DesignerVC>(designer));
-    screen().tap(By::identifier("DesignerVC.tab.PROFILE"));
-    settle();
-    driver().tapRow(*page->infoTableView(), {0, 3});
-  });
+  for (const int row : {0, 3}) {
+    SCOPED_TRACE(row == 0 ? "website" : "social");
+    support::expectLinksLeaveByTheOneRule(
+        driver(), opener,
+        [&](const std::string& link) {
+          auto designer = tavlin::Designer::make("d-3", "atelier");
+          (row == 0 ? designer->mainURL : designer->igURL) = link;
+          auto page = push(std::make_shared<DesignerVC>(designer));
+          screen().tap(By::identifier("DesignerVC.tab.PROFILE"));
+          settle();
+          driver().tapRow(*page->infoTableView(), {0, row});
+        },
+        support::Refusal::saysWhy);
+  }
 }
 
 TEST_F(DesignerVCTest, AWebsiteWithBlanksOfAnyKindAroundItOpensWithoutThem) {

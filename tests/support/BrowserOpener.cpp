@@ -73,7 +73,8 @@ const std::vector<LeavingLink>& leavingLinks() {
 
 void expectLinksLeaveByTheOneRule(ControllerDriver& driver,
                                   BrowserOpener& opener,
-                                  const std::function<void(const std::string& link)>& ask) {
+                                  const std::function<void(const std::string& link)>& ask,
+                                  Refusal refusal) {
   for (const auto& c : leavingLinks()) {
     SCOPED_TRACE("link \"" + c.link + "\"");
     opener.clear();
@@ -81,9 +82,20 @@ void expectLinksLeaveByTheOneRule(ControllerDriver& driver,
     driver.settle();
     const auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver.topMostPresented());
     if (!c.opened) {
-      EXPECT_FALSE(alert) << "asked about a link that never leaves";
-      if (alert)
+      if (refusal == Refusal::saysWhy) {
+        EXPECT_TRUE(alert) << "a refused link said nothing";
+        if (alert) {
+          EXPECT_EQ(alert->alertTitle().value_or(""), "");
+          EXPECT_EQ(alert->message(), "This link can't be opened.");
+          EXPECT_EQ(alert->actions().size(), 1u) << "nothing to choose, only to read";
+        }
+      } else {
+        EXPECT_FALSE(alert) << "asked about a link that never leaves";
+      }
+      if (alert && alert->action("No"))
         driver.tapAlertAction("No");
+      else if (alert && !alert->actions().empty())
+        driver.tapAlertAction(alert->actions().front()->title().value_or(""));
       EXPECT_TRUE(opener.addresses().empty()) << "handed over a link that never leaves";
       continue;
     }

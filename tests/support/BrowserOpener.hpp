@@ -46,11 +46,16 @@ struct LeavingLink {
 // (shown one host, sent to another), other schemes.
 const std::vector<LeavingLink>& leavingLinks();
 
+// What a road does with a link that does not leave: nothing at all, or an alert that says
+// "This link can't be opened." (a tap on an address the person can see).
+enum class Refusal { silent, saysWhy };
+
 // For each of leavingLinks(): `ask(link)` is the person's tap on a road that asks first; the
 // question comes up and "Yes" hands the case's address alone to `opener`, or, for a link that
-// does not leave, nothing is asked and nothing handed over.
+// does not leave, nothing is asked, nothing handed over, and the road refuses as `refusal` says.
 void expectLinksLeaveByTheOneRule(ControllerDriver& driver,
                                   BrowserOpener& opener,
-                                  const std::function<void(const std::string& link)>& ask);
+                                  const std::function<void(const std::string& link)>& ask,
+                                  Refusal refusal = Refusal::silent);
 
 }  // namespace support

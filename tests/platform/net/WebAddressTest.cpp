@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,20 @@ TEST(WebAddressTest, ReferencesResolveAgainstTheirPageAndOnlyWebAddressesRemain)
     SCOPED_TRACE(c.base + " + " + c.reference);
     EXPECT_EQ(kit::WebAddress::resolve(c.base, c.reference), c.resolved);
   }
+}
+
+// A link handed on to a browser keeps the place in the page it points at; the scheme comes only
+// from the start of the reference, whatever its query holds.
+TEST(WebAddressTest, ALinkKeepsItsFragmentWhenAsked) {
+  const std::string page = "https://shop.example/site/rules/index.html?v=2#top";
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"h.html#part", "https://shop.example/site/rules/h.html#part"},
+      {"prizes?from=https://other.example/x#a",
+       "https://shop.example/site/rules/prizes?from=https://other.example/x#a"},
+      {"mailto:a@shop.example", std::nullopt},
+  };
+  for (const auto& [reference, resolved] : cases)
+    EXPECT_EQ(kit::WebAddress::resolve(page, reference, true), resolved) << reference;
 }
 
 }  // namespace
