@@ -602,20 +602,32 @@ TEST_F(DemoServiceFolderTest, AnotherProgramsDatabaseIsRefusedWhateverItsVersion
 }
 
 // A folder refused at any depth is refused before anything in it changes: a folder the service
-// stamped, holding a person's file in its pictures, gets no uploads folder and no change of mode.
+// stamped, or one an earlier version made, holding a person's file in its pictures, gets no
+// stamp, no uploads folder and no change of mode.
 TEST_F(DemoServiceFolderTest, AFolderRefusedDeeperDownIsLeftAsItWas) {
-  const auto folder = tempDir() / "stamped";
-  makeDataFolder(folder);
-  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-  fs::create_directories(folder / "pictures");
-  std::ofstream(folder / "pictures" / "holiday.jpg") << "a person's photo";
-  const auto before = treeState(folder);
-  for (const bool reset : {false, true}) {
-    SCOPED_TRACE(reset ? "reset" : "no reset");
-    EXPECT_EQ(serviceRefusal(startOn(folder, reset)),
-              (folder / "pictures" / "holiday.jpg").string() +
-                  " is not the service's: move it away to start");
-    ASSERT_EQ(treeState(folder), before) << "the refused folder was changed";
+  const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+      {"stamped", [&](const fs::path& folder) { makeDataFolder(folder); }},
+      {"an earlier version's",
+       [&](const fs::path& folder) {
+         makeServicesFolder(folder);
+         fs::remove(folder / demo::PrivateFolder::kStampName);
+         fs::remove_all(folder / "uploads");
+       }},
+  };
+  for (const auto& [name, make] : cases) {
+    const auto folder = tempDir() / name;
+    make(folder);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::create_directories(folder / "pictures");
+    std::ofstream(folder / "pictures" / "holiday.jpg") << "a person's photo";
+    const auto before = treeState(folder);
+    for (const bool reset : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (reset ? ", reset" : ""));
+      EXPECT_EQ(serviceRefusal(startOn(folder, reset)),
+                (folder / "pictures" / "holiday.jpg").string() +
+                    " is not the service's: move it away to start");
+      ASSERT_EQ(treeState(folder), before) << "the refused folder was changed";
+    }
   }
 }
 
@@ -740,21 +752,27 @@ TEST_F(DemoServiceFilesTest, AFolderSwappedForALinkWhileRunningServesAndKeepsNot
 }
 
 // The database's write-ahead log and its index are reached through the folder the service holds,
-// as the database is: with the data folder swapped for a link while the service runs, a write
-// and the last close at the stop leave the files of those names where the link leads as they
-// were, and what was written is in the service's own folder.
+// as the database is. With the data folder swapped for a link while the service runs, to a folder
+// where the database's path still leads to the database (a second name of it), a write and the
+// last close at the stop leave the log and index of that name where the link leads as they were.
 TEST_F(DemoServiceFilesTest, TheDatabasesLogIsKeptInTheFolderTheServiceHolds) {
-  OutsideFolder outside(tempDir() / "outside-data");
-  for (const char* name : {"demo.sqlite-wal", "demo.sqlite-shm"})
-    std::ofstream(outside.path() / name) << "a person's own " << name;
-  const auto before = outside.state();
+  const auto outside = tempDir() / "outside-data";
+  fs::create_directories(outside);
   const auto moved = tempDir() / "data-moved";
   fs::rename(dataFolder(), moved);
-  fs::create_symlink(outside.path(), dataFolder());
+  fs::create_hard_link(moved / "demo.sqlite", outside / "demo.sqlite");
+  const auto theirs = [&] {
+    return std::vector{contents(outside / "demo.sqlite-wal"),
+                       contents(outside / "demo.sqlite-shm")};
+  };
+  for (const char* name : {"demo.sqlite-wal", "demo.sqlite-shm"})
+    std::ofstream(outside / name) << "a person's own " << name;
+  const auto before = theirs();
+  fs::create_symlink(outside, dataFolder());
 
   ASSERT_FALSE(storedUpload().empty());
   stopService();
-  EXPECT_EQ(outside.state(), before) << "the files where the link leads were changed";
+  EXPECT_EQ(theirs(), before) << "the files where the link leads were changed";
   demo::Database db(moved / "demo.sqlite");
   EXPECT_EQ(db.integer("SELECT count(*) FROM posts WHERE title = 'Mine'"), 1);
 }
