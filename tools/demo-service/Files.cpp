@@ -125,6 +125,26 @@ Placed place(const fs::path& given) {
   return placed;
 }
 
+// A descriptor closed on the way out.
+struct Held {
+  int fd = -1;
+  ~Held() {
+    if (fd >= 0)
+      ::close(fd);
+  }
+};
+
+// Opens the folders a first folder is in, made when missing.
+int openParents(const fs::path& parents) {
+  std::error_code ignored;
+  fs::create_directories(parents, ignored);
+  const int fd = ::open(parents.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    throw std::runtime_error("could not open the folder " + parents.string() + ": " +
+                             std::strerror(errno));
+  return fd;
+}
+
 // Opens the folder `name` inside `parent`, made first when missing and `make`; -1 when nothing
 // is there and it is not to be made. A link in its place, even one to a folder, is refused.
 int openOwnFolder(int parent, const std::string& name, const fs::path& path, bool make) {
@@ -198,49 +218,40 @@ PrivateFolder::PrivateFolder(fs::path path,
                              bool make)
     : path_(std::move(path)) {
   const bool first = parent == AT_FDCWD;
-  struct Closing {
-    int fd = -1;
-    ~Closing() {
-      if (fd >= 0)
-        ::close(fd);
-    }
-  } firstParent;
-  std::string name = path_.filename().string();
+  Held firstParent;
   if (first) {
     // The first folder's parents are the person's, reached as the system resolves them; the
     // folder itself is opened by its name inside them.
     const auto placed = place(given);
     path_ = placed.parent / placed.name;
-    name = placed.name;
-    std::error_code ignored;
-    fs::create_directories(placed.parent, ignored);
-    firstParent.fd = ::open(placed.parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (firstParent.fd < 0)
-      throw std::runtime_error("could not open the folder " + placed.parent.string() + ": " +
-                               std::strerror(errno));
+    firstParent.fd = openParents(placed.parent);
     parent = firstParent.fd;
   }
-  fd_ = openOwnFolder(parent, name, path_, make);
+  fd_ = openOwnFolder(parent, path_.filename().string(), path_, make);
   if (fd_ < 0)
     return;
   // Nothing is changed until the folder is known to be the service's own.
   try {
     if (first)
       requireReachedAsNamed(given, fd_);
-    auto entries = names();
-    // The first by name, so that the same folder is always refused in the same words.
-    std::sort(entries.begin(), entries.end());
-    if (first)
-      requireStampOrEarlier(entries, ownNames, madeEarlier);
-    if (ownNames) {
-      for (const auto& entry : entries) {
-        if (!ownNames(entry) && !(first && entry == kStampName))
-          throw notServices(path_ / entry, "move it away to start");
-      }
-    }
+    requireOwnEntries(first, ownNames, madeEarlier);
   } catch (...) {
     ::close(fd_);
     throw;
+  }
+}
+
+void PrivateFolder::requireOwnEntries(bool first, OwnNames ownNames, MadeEarlier madeEarlier) {
+  auto entries = names();
+  // The first by name, so that the same folder is always refused in the same words.
+  std::sort(entries.begin(), entries.end());
+  if (first)
+    requireStampOrEarlier(entries, ownNames, madeEarlier);
+  if (!ownNames)
+    return;
+  for (const auto& entry : entries) {
+    if (!ownNames(entry) && !(first && entry == kStampName))
+      throw notServices(path_ / entry, "move it away to start");
   }
 }
 

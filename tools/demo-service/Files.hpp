@@ -125,6 +125,8 @@ class PrivateFolder {
                 OwnNames ownNames,
                 MadeEarlier madeEarlier,
                 bool make);
+  // Throws, naming the path, for an entry the folder may not hold (see the constructor).
+  void requireOwnEntries(bool first, OwnNames ownNames, MadeEarlier madeEarlier);
   // Throws, naming the first entry, unless the first folder carries the stamp, is empty, or is
   // one `madeEarlier` says an earlier version made.
   void requireStampOrEarlier(const std::vector<std::string>& entries,
