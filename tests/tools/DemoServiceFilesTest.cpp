@@ -601,6 +601,37 @@ TEST_F(DemoServiceFolderTest, AnotherProgramsDatabaseIsRefusedWhateverItsVersion
   EXPECT_EQ(treeState(notes), before);
 }
 
+// Only the head of a "demo.sqlite" is read to tell whether it may be an earlier version's: a
+// person's file of a terabyte (sparse, so that it costs no disk) is refused in its one line, as
+// a small one is, without the whole of it being read into memory.
+TEST_F(DemoServiceFolderTest, AHugeFileOfTheDatabasesNameIsToldFromItsHead) {
+  std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+  std::string mode;
+  overcommit >> mode;
+  if (mode == "1")
+    GTEST_SKIP() << "this system hands out any amount of memory, so a whole read would not fail";
+  const auto folder = tempDir() / "someones-huge";
+  fs::create_directories(folder);
+  std::ofstream(folder / "demo.sqlite", std::ios::binary)
+      << std::string("SQLite format 3\0", 16) << std::string(84, '\0');
+  fs::resize_file(folder / "demo.sqlite", std::uintmax_t(1) << 40);
+  // Each entry's name, mode and size: the file's bytes are too many to compare.
+  const auto state = [&] {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+      found[entry.path().filename().string()] =
+          std::to_string(static_cast<int>(entry.symlink_status().permissions())) + " " +
+          (entry.is_regular_file() ? std::to_string(entry.file_size()) : "");
+    found["."] = std::to_string(static_cast<int>(fs::status(folder).permissions()));
+    return found;
+  };
+  const auto before = state();
+  EXPECT_EQ(serviceRefusal(startOn(folder, false)),
+            (folder / "demo.sqlite").string() +
+                " is not the service's: give it a new or empty folder of its own to start");
+  EXPECT_EQ(state(), before);
+}
+
 // A folder refused at any depth is refused before anything in it changes: a folder the service
 // stamped, or one an earlier version made, holding a person's file in its pictures, gets no
 // stamp, no uploads folder and no change of mode.
