@@ -230,6 +230,28 @@ TEST_F(DemoSampleCatalogueTest, EveryItemHasANameOfItsOwn) {
             0);
 }
 
+// An item's description opens on its piece as a sentence would: a pair (trousers, shoes,
+// loafers) without an article, "An" before a vowel, "A" otherwise.
+TEST_F(DemoSampleCatalogueTest, AnItemsDescriptionOpensOnItsPieceInGoodGrammar) {
+  demo::Database db(service().databaseFile());
+  const std::pair<const char*, const char*> cases[] = {
+      {"% Leather Shoes", "Leather shoes in "},  {"% Canvas Loafers", "Canvas loafers in "},
+      {"% Wool Trousers", "Wool trousers in "},  {"% Alpaca Coat", "An alpaca coat in "},
+      {"% Oxford Shirt", "An oxford shirt in "}, {"% Silk Top", "A silk top in "},
+  };
+  for (const auto& [name, opening] : cases) {
+    SCOPED_TRACE(name);
+    const auto described =
+        db.text("SELECT description FROM items WHERE name LIKE ? ORDER BY id LIMIT 1", {name});
+    ASSERT_TRUE(described) << "no such item in the catalogue";
+    EXPECT_TRUE(described->starts_with(opening)) << *described;
+  }
+  EXPECT_EQ(db.integer("SELECT count(*) FROM items WHERE description GLOB 'A [aeiou]*' OR "
+                       "description GLOB 'A* trousers in *' OR description GLOB 'A* shoes in *' OR "
+                       "description GLOB 'A* loafers in *'"),
+            0);
+}
+
 // What the catalogue says to a person spells "favorite" one way, as the app's own words do.
 TEST_F(DemoSampleCatalogueTest, NoTextSpellsFavoriteTheOtherWay) {
   demo::Database db(service().databaseFile());
@@ -379,11 +401,17 @@ TEST_F(DemoSampleCatalogueTest, EveryShopKindOpensOnSubcategoriesWorthOpening) {
       SCOPED_TRACE(root["category_name"].get<std::string>() + " > " + name);
       const auto& subs = kind["sub_category"];
       ASSERT_GE(subs.size(), 2u) << subs.dump();
-      std::set<std::string> names, items;
+      std::set<std::string> names, items, pictures;
       for (const auto& sub : subs) {
         const std::string subName = sub["category_name"];
         ASSERT_NE(subName, name);
         ASSERT_TRUE(names.insert(subName).second) << subName << " twice";
+        // Side by side on the kind's page, no two show the same picture.
+        const std::string picture = sub["category_image"];
+        const auto drawn = get(picture.substr(service().baseURL().size()));
+        ASSERT_TRUE(drawn && drawn->status == 200) << picture;
+        ASSERT_TRUE(pictures.insert(drawn->body).second)
+            << subName << " shows the picture of another of " << name << "'s subcategories";
         const auto listed = ask("/apis/getItemsByMenWomenCategory",
                                 {{"category_id", sub["category_id"]}, {"offset", "0"}});
         ASSERT_FALSE(listed["data"].empty()) << subName << " opens on no pieces";

@@ -71,6 +71,7 @@ class DemoServiceEnvironment : public TestEnvironment {
   // Makes `folder` as the service makes its data folder, so that it takes what is put in it.
   static void makeDataFolder(const std::filesystem::path& folder) {
     demo::PrivateFolder made(folder);
+    made.stamp();
   }
 
   demo::DemoService& service() { return *service_; }

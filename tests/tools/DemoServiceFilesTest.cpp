@@ -139,7 +139,7 @@ class DemoServiceFilesTest : public support::DemoServiceEnvironment {
 
 // A link or a FIFO placed under a name of the service's is neither followed nor served: a
 // picture it stands in for is drawn again, an upload is not found. It is left where it is, and
-// the next start says so in one line.
+// the next start says in one line what it found, a folder among them.
 TEST_F(DemoServiceFilesTest, OnlyRegularFilesAreServed) {
   const auto outside = tempDir() / "outside.jpg";
   std::ofstream(outside) << "a file outside the data folder";
@@ -156,6 +156,7 @@ TEST_F(DemoServiceFilesTest, OnlyRegularFilesAreServed) {
   PlacedFifo uploadFifo(uploads() / "33333333333333333333333333333333.mp4",
                         tempDir() / "upload-fifo");
   ASSERT_TRUE(pictureFifo.made() && uploadFifo.made());
+  fs::create_directory(pictures() / "item-5-0.jpg");
   const auto placed = std::pair(treeState(pictures()), treeState(uploads()));
   const auto item3 = get("/pictures/item-3-0.jpg")->body;
 
@@ -189,8 +190,8 @@ TEST_F(DemoServiceFilesTest, OnlyRegularFilesAreServed) {
   startService();
   EXPECT_EQ(service().startNote(),
             pictures().string() + " and " + uploads().string() +
-                " hold 6 links or FIFOs the service did not make: they are left as they are, "
-                "neither followed nor served");
+                " hold 2 FIFOs, 1 folder and 4 links the service did not make: they are left as "
+                "they are, neither followed nor served");
   EXPECT_TRUE(std::pair(treeState(pictures()), treeState(uploads())) == placed)
       << "a start changed what it did not make";
 }
@@ -242,7 +243,7 @@ TEST_F(DemoServiceFilesTest, AFifoInPlaceOfTheDrawingsVersionHoldsNoStart) {
   EXPECT_FALSE(fs::exists(pictures() / "item-1-0.jpg"));
   EXPECT_EQ(service().startNote(),
             pictures().string() +
-                " holds 1 link or FIFO the service did not make: it is left as it is, neither "
+                " holds 1 FIFO the service did not make: it is left as it is, neither "
                 "followed nor served");
   EXPECT_EQ(get("/pictures/item-1-0.jpg")->status, 200);
 }
@@ -509,43 +510,202 @@ TEST_F(DemoServiceFolderTest, AFolderHoldingWhatTheServiceDidNotMakeIsRefusedAnd
 
 // A data folder that an earlier version made, before folders were stamped, holds only what the
 // service names and the service's own database: it is taken as it is, with its data, and stamped.
-// One whose "demo.sqlite" is not the service's database stays a person's and is refused.
+// The database must hold the service's own tables for the version it carries: an earlier
+// version's, or the current one. One of a newer schema, or short of a table its version has, is
+// not the service's, and the folder is refused and left as it was.
 TEST_F(DemoServiceFolderTest, AFolderAnEarlierVersionMadeIsTakenWithItsData) {
-  const auto earlier = tempDir() / "earlier";
-  makeServicesFolder(earlier);
-  fs::remove(earlier / demo::PrivateFolder::kStampName);
-  {
-    demo::Database db(earlier / "demo.sqlite");
-    db.exec("UPDATE users SET name = 'Kept Name' WHERE username = 'demo'");
-  }
-  ASSERT_EQ(serviceRefusal(startOn(earlier, false)), "") << "the earlier folder was refused";
-  EXPECT_TRUE(fs::is_regular_file(earlier / demo::PrivateFolder::kStampName));
-  {
+  struct Case {
+    const char* name;
+    int version;
+    const char* change;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the current version", demo::kSchemaVersion, "", true},
+      {"the first version, before keys were kept", 1, "DROP TABLE client_keys", true},
+      {"a newer version", demo::kSchemaVersion + 1, "", false},
+      {"a table short", demo::kSchemaVersion, "DROP TABLE folio_reviews", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto earlier = tempDir() / "earlier" / c.name;
+    makeServicesFolder(earlier);
+    fs::remove(earlier / demo::PrivateFolder::kStampName);
+    {
+      demo::Database db(earlier / "demo.sqlite");
+      db.exec("UPDATE users SET name = 'Kept Name' WHERE username = 'demo'");
+      db.exec(c.change);
+      db.exec("PRAGMA user_version = " + std::to_string(c.version));
+    }
+    const auto before = treeState(earlier);
+    const auto refusal = serviceRefusal(startOn(earlier, false));
+    if (!c.taken) {
+      EXPECT_EQ(refusal, (earlier / "demo.sqlite").string() +
+                             " is not the service's: give it a new or empty folder of its own "
+                             "to start");
+      EXPECT_EQ(treeState(earlier), before) << "a folder not the service's was changed";
+      continue;
+    }
+    ASSERT_EQ(refusal, "") << "the earlier folder was refused";
+    EXPECT_TRUE(fs::is_regular_file(earlier / demo::PrivateFolder::kStampName));
     demo::Database db(earlier / "demo.sqlite");
     EXPECT_EQ(db.text("SELECT name FROM users WHERE username = 'demo'"), "Kept Name")
         << "the earlier data was not kept";
+    EXPECT_EQ(db.integer("PRAGMA user_version"), demo::kSchemaVersion);
+  }
+}
+
+// A person's own SQLite file named "demo.sqlite" in a folder of theirs, with their own token and
+// log, is not the service's however its schema is numbered (many programs count from 1 as the
+// service does) and whatever common names its tables have: with or without --reset, the start
+// is refused in one line naming it, and the folder is left byte for byte and mode for mode.
+TEST_F(DemoServiceFolderTest, AnotherProgramsDatabaseIsRefusedWhateverItsVersion) {
+  const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::others_read;
+  for (const int version : {0, 1, demo::kSchemaVersion, demo::kSchemaVersion + 1}) {
+    const auto folder = tempDir() / "someones" / std::to_string(version);
+    fs::create_directories(folder);
+    {
+      demo::Database db(folder / "demo.sqlite");
+      db.exec(
+          "CREATE TABLE users (id INTEGER PRIMARY KEY, username TEXT, name TEXT);"
+          "CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, price TEXT);"
+          "CREATE TABLE posts (id INTEGER PRIMARY KEY, user_id INTEGER, title TEXT);"
+          "CREATE TABLE comments (id INTEGER PRIMARY KEY, post_id INTEGER, comment TEXT);"
+          "INSERT INTO users (username, name) VALUES ('me', 'My Own');");
+      db.exec("PRAGMA user_version = " + std::to_string(version));
+    }
+    std::ofstream(folder / "token") << "my own secret\n";
+    std::ofstream(folder / "service.log") << "my own log\n";
+    for (const char* file : {"demo.sqlite", "token", "service.log"})
+      fs::permissions(folder / file, shared);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    const auto before = treeState(folder);
+    for (const bool reset : {false, true}) {
+      SCOPED_TRACE("user version " + std::to_string(version) + (reset ? ", reset" : ""));
+      EXPECT_EQ(serviceRefusal(startOn(folder, reset)),
+                (folder / "demo.sqlite").string() +
+                    " is not the service's: give it a new or empty folder of its own to start");
+      ASSERT_EQ(treeState(folder), before) << "the person's folder was changed";
+    }
   }
 
-  const std::pair<const char*, std::function<void(const fs::path&)>> databases[] = {
-      {"notes", [](const fs::path& file) { std::ofstream(file) << "a person's own notes"; }},
-      {"another program's database",
-       [](const fs::path& file) {
-         demo::Database db(file);
-         db.exec("CREATE TABLE users (name TEXT)");
+  // Notes of that name are no database either.
+  const auto notes = tempDir() / "someones-notes";
+  fs::create_directories(notes / "pictures");
+  std::ofstream(notes / "demo.sqlite") << "a person's own notes";
+  const auto before = treeState(notes);
+  EXPECT_EQ(serviceRefusal(startOn(notes, false)),
+            (notes / "demo.sqlite").string() +
+                " is not the service's: give it a new or empty folder of its own to start");
+  EXPECT_EQ(treeState(notes), before);
+}
+
+// Only the head of a "demo.sqlite" is read to tell whether it may be an earlier version's: a
+// person's file of a terabyte (sparse, so that it costs no disk) is refused in its one line, as
+// a small one is, without the whole of it being read into memory.
+TEST_F(DemoServiceFolderTest, AHugeFileOfTheDatabasesNameIsToldFromItsHead) {
+  std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+  std::string mode;
+  overcommit >> mode;
+  if (mode == "1")
+    GTEST_SKIP() << "this system hands out any amount of memory, so a whole read would not fail";
+  const auto folder = tempDir() / "someones-huge";
+  fs::create_directories(folder);
+  std::ofstream(folder / "demo.sqlite", std::ios::binary)
+      << std::string("SQLite format 3\0", 16) << std::string(84, '\0');
+  fs::resize_file(folder / "demo.sqlite", std::uintmax_t(1) << 40);
+  // Each entry's name, mode and size: the file's bytes are too many to compare.
+  const auto state = [&] {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+      found[entry.path().filename().string()] =
+          std::to_string(static_cast<int>(entry.symlink_status().permissions())) + " " +
+          (entry.is_regular_file() ? std::to_string(entry.file_size()) : "");
+    found["."] = std::to_string(static_cast<int>(fs::status(folder).permissions()));
+    return found;
+  };
+  const auto before = state();
+  EXPECT_EQ(serviceRefusal(startOn(folder, false)),
+            (folder / "demo.sqlite").string() +
+                " is not the service's: give it a new or empty folder of its own to start");
+  EXPECT_EQ(state(), before);
+}
+
+// A folder refused at any depth is refused before anything in it changes: a folder the service
+// stamped, or one an earlier version made, holding a person's file in its pictures, gets no
+// stamp, no uploads folder and no change of mode.
+TEST_F(DemoServiceFolderTest, AFolderRefusedDeeperDownIsLeftAsItWas) {
+  const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+      {"stamped", [&](const fs::path& folder) { makeDataFolder(folder); }},
+      {"an earlier version's",
+       [&](const fs::path& folder) {
+         makeServicesFolder(folder);
+         fs::remove(folder / demo::PrivateFolder::kStampName);
+         fs::remove_all(folder / "uploads");
        }},
   };
-  for (const auto& [name, make] : databases) {
-    SCOPED_TRACE(name);
-    const auto someones = tempDir() / "someones-sqlite";
-    fs::remove_all(someones);
-    fs::create_directories(someones / "pictures");
-    make(someones / "demo.sqlite");
-    const auto before = treeState(someones);
-    ASSERT_EQ(serviceRefusal(startOn(someones, false)),
-              (someones / "demo.sqlite").string() +
-                  " is not the service's: give it a new or empty folder of its own to start");
-    ASSERT_EQ(treeState(someones), before) << "the person's folder was changed";
+  for (const auto& [name, make] : cases) {
+    const auto folder = tempDir() / name;
+    make(folder);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::create_directories(folder / "pictures");
+    std::ofstream(folder / "pictures" / "holiday.jpg") << "a person's photo";
+    const auto before = treeState(folder);
+    for (const bool reset : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (reset ? ", reset" : ""));
+      EXPECT_EQ(serviceRefusal(startOn(folder, reset)),
+                (folder / "pictures" / "holiday.jpg").string() +
+                    " is not the service's: move it away to start");
+      ASSERT_EQ(treeState(folder), before) << "the refused folder was changed";
+    }
   }
+}
+
+// In a folder of the service's own, a database it cannot take (of a schema it does not know) is
+// refused before anything changes, in words that say --reset deletes it; --reset then starts
+// anew with the sample catalogue.
+TEST_F(DemoServiceFolderTest, AnUnknownDatabaseInTheServicesFolderWaitsForReset) {
+  const auto folder = tempDir() / "stamped";
+  makeDataFolder(folder);
+  {
+    demo::Database db(folder / "demo.sqlite");
+    db.exec("CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT); PRAGMA user_version = 1");
+  }
+  const auto before = treeState(folder);
+  EXPECT_EQ(serviceRefusal(startOn(folder, false)),
+            (folder / "demo.sqlite").string() +
+                " is not a database of a schema version this service knows: --reset deletes it "
+                "and makes the sample catalogue anew");
+  EXPECT_EQ(treeState(folder), before);
+  ASSERT_EQ(serviceRefusal(startOn(folder, true)), "");
+  demo::Database db(folder / "demo.sqlite");
+  EXPECT_EQ(db.integer("SELECT count(*) FROM users WHERE username = 'demo'"), 1);
+}
+
+// --reset in a folder the service takes deletes the database, the uploads and the drawn pictures,
+// and keeps the token, the log and the stamp as they were.
+TEST_F(DemoServiceFolderTest, ResetKeepsTheTokenTheLogAndTheStamp) {
+  const auto folder = tempDir() / "services";
+  makeServicesFolder(folder);
+  std::ofstream(folder / "service.log") << "demo-service: serving\n";
+  std::ofstream(folder / "pictures" / "item-3-0.jpg") << "a drawn picture";
+  {
+    demo::Database db(folder / "demo.sqlite");
+    db.exec("UPDATE users SET name = 'Changed Name' WHERE username = 'demo'");
+  }
+  const auto kept = [&] {
+    return std::vector{contents(folder / "token"), contents(folder / "service.log"),
+                       contents(folder / demo::PrivateFolder::kStampName)};
+  };
+  const auto keptBefore = kept();
+  ASSERT_EQ(serviceRefusal(startOn(folder, true)), "");
+  EXPECT_EQ(kept(), keptBefore);
+  EXPECT_FALSE(fs::exists(folder / "uploads" / "00112233445566778899aabbccddeeff.jpg"));
+  EXPECT_FALSE(fs::exists(folder / "pictures" / "item-3-0.jpg"));
+  demo::Database db(folder / "demo.sqlite");
+  EXPECT_NE(db.text("SELECT name FROM users WHERE username = 'demo'"), "Changed Name")
+      << "the database was not made anew";
 }
 
 // A home folder reached through a link (a moved home) is the person's choice: the service makes
@@ -622,12 +782,39 @@ TEST_F(DemoServiceFilesTest, AFolderSwappedForALinkWhileRunningServesAndKeepsNot
   EXPECT_EQ(uploadSide.state(), uploadsBefore);
 }
 
+// The database's write-ahead log and its index are reached through the folder the service holds,
+// as the database is. With the data folder swapped for a link while the service runs, to a folder
+// where the database's path still leads to the database (a second name of it), a write and the
+// last close at the stop leave the log and index of that name where the link leads as they were.
+TEST_F(DemoServiceFilesTest, TheDatabasesLogIsKeptInTheFolderTheServiceHolds) {
+  const auto outside = tempDir() / "outside-data";
+  fs::create_directories(outside);
+  const auto moved = tempDir() / "data-moved";
+  fs::rename(dataFolder(), moved);
+  fs::create_hard_link(moved / "demo.sqlite", outside / "demo.sqlite");
+  const auto theirs = [&] {
+    return std::vector{contents(outside / "demo.sqlite-wal"),
+                       contents(outside / "demo.sqlite-shm")};
+  };
+  for (const char* name : {"demo.sqlite-wal", "demo.sqlite-shm"})
+    std::ofstream(outside / name) << "a person's own " << name;
+  const auto before = theirs();
+  fs::create_symlink(outside, dataFolder());
+
+  ASSERT_FALSE(storedUpload().empty());
+  stopService();
+  EXPECT_EQ(theirs(), before) << "the files where the link leads were changed";
+  demo::Database db(moved / "demo.sqlite");
+  EXPECT_EQ(db.integer("SELECT count(*) FROM posts WHERE title = 'Mine'"), 1);
+}
+
 TEST_F(DemoServiceFilesTest, TheTokenIsReadOnlyFromARegularFile) {
   const auto folder = tempDir() / "token-folder";
   fs::create_directories(folder);
   const auto file = folder / "token";
   const auto folderToken = [&] {
     const demo::PrivateFolder data(folder, demo::DemoService::isDataFolderName);
+    data.stamp();
     return demo::DemoService::folderToken(data);
   };
 

@@ -1,10 +1,95 @@
 #include "tools/demo-service/Database.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
 
 namespace demo {
 
 namespace {
+
+// SQLite reaches a database's journal, write-ahead log and its index by the database's path with
+// "-journal", "-wal" or "-shm" added, and deletes them by path at the last close. Through a path
+// of a folder held open ("/proc/self/fd/<n>/demo.sqlite") every one of them is reached in that
+// folder, whatever has since been put in its place. The system's own file layer resolves such a
+// path to the folder's current name, links and all, so this thin layer over it takes the path
+// as it is, and opens or deletes nothing a link stands in place of.
+constexpr char kHeldVfsName[] = "demo-held-folder";
+sqlite3_vfs* systemVfs = nullptr;
+sqlite3_vfs heldVfs;
+
+bool isHeldPath(const char* name) {
+  return name && std::string_view(name).starts_with("/proc/self/fd/");
+}
+
+bool isLink(const char* name) {
+  struct stat status {};
+  return name && ::lstat(name, &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+int heldFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+  if (!isHeldPath(name))
+    return systemVfs->xFullPathname(systemVfs, name, size, out);
+  const auto length = std::strlen(name);
+  if (length + 1 > static_cast<std::size_t>(size))
+    return SQLITE_CANTOPEN;
+  std::memcpy(out, name, length + 1);
+  return SQLITE_OK;
+}
+
+int heldOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+  if (isLink(name)) {
+    // A failed open whose file has methods is closed by SQLite; nothing was opened.
+    file->pMethods = nullptr;
+    return SQLITE_CANTOPEN;
+  }
+  return systemVfs->xOpen(systemVfs, name, file, flags, outFlags);
+}
+
+int heldDelete(sqlite3_vfs*, const char* name, int syncFolder) {
+  if (isLink(name))
+    return SQLITE_IOERR_DELETE;
+  return systemVfs->xDelete(systemVfs, name, syncFolder);
+}
+
+int heldAccess(sqlite3_vfs*, const char* name, int flags, int* result) {
+  return systemVfs->xAccess(systemVfs, name, flags, result);
+}
+
+const char* heldVfsName() {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    systemVfs = sqlite3_vfs_find(nullptr);
+    heldVfs = *systemVfs;
+    heldVfs.pNext = nullptr;
+    heldVfs.zName = kHeldVfsName;
+    heldVfs.xOpen = heldOpen;
+    heldVfs.xDelete = heldDelete;
+    heldVfs.xAccess = heldAccess;
+    heldVfs.xFullPathname = heldFullPathname;
+    sqlite3_vfs_register(&heldVfs, 0);
+  });
+  return kHeldVfsName;
+}
+
+// `path` as an SQLite address ("file:..."), its own '%', '?' and '#' escaped.
+std::string fileAddress(const std::string& path, std::string_view query) {
+  std::string address = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char hex[] = "0123456789ABCDEF";
+      address += '%';
+      address += hex[static_cast<unsigned char>(c) >> 4];
+      address += hex[static_cast<unsigned char>(c) & 0xf];
+    } else {
+      address += c;
+    }
+  }
+  return address + "?" + std::string(query);
+}
 
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
   throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
@@ -86,16 +171,21 @@ std::string Statement::text(int column) const {
                      static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
 }
 
-Database::Database(const std::filesystem::path& file) {
-  if (sqlite3_open_v2(file.c_str(), &db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                          SQLITE_OPEN_NOFOLLOW,
-                      nullptr) != SQLITE_OK) {
+Database::Database(const std::filesystem::path& file, Access access) {
+  const bool inspect = access == Access::Inspect;
+  // Immutable: read as it stands, without locks, journals or the write-ahead log's files.
+  const auto name = inspect ? fileAddress(file.string(), "immutable=1") : file.string();
+  const int flags =
+      inspect ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                      heldVfsName()) != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
     throw DatabaseError("open " + file.string() + ": " + message);
   }
+  if (inspect)
+    return;
   sqlite3_busy_timeout(db_, 5000);
   exec("PRAGMA journal_mode=WAL");
   exec("PRAGMA synchronous=NORMAL");

@@ -56,8 +56,17 @@ class Statement {
 
 class Database {
  public:
-  // Opens (creating when missing) the file with the write-ahead log on.
-  explicit Database(const std::filesystem::path& file);
+  enum class Access {
+    // Opened, made when missing, with the write-ahead log on.
+    Write,
+    // Only read, as it stands: nothing is written, and no journal, log or index beside the file
+    // is opened, made or deleted (what its write-ahead log holds is not read).
+    Inspect,
+  };
+  // Files are reached by the path given; one a link stands in place of is not opened. A path
+  // through a held folder (PrivateFolder::heldPath) is taken as it is, and the journals beside the
+  // file are reached through that folder too.
+  explicit Database(const std::filesystem::path& file, Access access = Access::Write);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;

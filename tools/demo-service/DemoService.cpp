@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <unordered_set>
 
@@ -68,6 +69,16 @@ int machineWorkers() {
 }
 
 DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) {
+  startLibraries();
+  // Every folder is checked to be the service's own, at every depth the service works in, before
+  // anything in any of them is changed.
+  auto found = checkFolders();
+  takeFolders(std::move(found));
+  openDatabase();
+  makeServer();
+}
+
+void DemoService::startLibraries() {
   if (sodium_init() < 0)
     throw std::runtime_error("libsodium could not start");
   // SQLite counts the memory it holds under one lock for the whole process, taken on every
@@ -75,9 +86,9 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
   // concurrent requests do not queue for that lock. It can be set only before SQLite's first use
   // in the process; later it is refused and changes nothing.
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-  // Every folder is checked to be the service's own, at every depth the service works in, before
-  // anything in any of them is changed. The database is opened in the folder so found, the one
-  // path for everything the service makes.
+}
+
+DemoService::FoundFolders DemoService::checkFolders() {
   dataFolder_ =
       std::make_unique<PrivateFolder>(options_.dataFolder, isDataFolderName, isEarlierDataFolder);
   databaseFile_ = dataFolder_->path() / "demo.sqlite";
@@ -86,48 +97,107 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
   for (const char* file : {"demo.sqlite", "demo.sqlite-wal", "demo.sqlite-shm",
                            "demo.sqlite-journal", "token", "service.log"})
     dataFolder_->requireFileOrNothing(file);
-  uploads_ = std::make_unique<PrivateFolder>(*dataFolder_, "uploads", isUploadsName);
-  {
-    const PrivateFolder pictures(*dataFolder_, "pictures", Pictures::isFolderName);
-    if (options_.reset) {
-      for (const char* file :
-           {"demo.sqlite", "demo.sqlite-wal", "demo.sqlite-shm", "demo.sqlite-journal"})
-        dataFolder_->removeFile(file);
-      for (const PrivateFolder* folder :
-           std::initializer_list<const PrivateFolder*>{uploads_.get(), &pictures}) {
-        for (const auto& name : folder->names())
-          folder->removeFile(name);
-      }
-    }
-    for (const PrivateFolder* folder : std::initializer_list<const PrivateFolder*>{
-             dataFolder_.get(), uploads_.get(), &pictures})
-      folder->restrict();
-    // What the service did not make in its folders, each a file of its names, is left as it is;
-    // said once here, as none is ever named again.
-    const auto oddUploads = uploads_->oddNames().size();
-    const auto oddPictures = pictures.oddNames().size();
-    if (const auto count = oddUploads + oddPictures; count > 0) {
-      const bool both = oddUploads > 0 && oddPictures > 0;
-      const std::string where =
-          both ? pictures.path().string() + " and " + uploads_->path().string()
-               : (oddUploads > 0 ? uploads_->path() : pictures.path()).string();
-      startNote_ = where + (both ? " hold " : " holds ") + std::to_string(count) +
-                   (count == 1 ? " link or FIFO the service did not make: it is left as it is, "
-                                 "neither followed nor served"
-                               : " links or FIFOs the service did not make: they are left as they "
-                                 "are, neither followed nor served");
+  FoundFolders found;
+  found.uploads = PrivateFolder::existing(*dataFolder_, "uploads", isUploadsName);
+  found.pictures = PrivateFolder::existing(*dataFolder_, "pictures", Pictures::isFolderName);
+  if (!options_.reset)
+    requireKnownDatabase();
+  return found;
+}
+
+void DemoService::requireKnownDatabase() const {
+  const auto head = dataFolder_->read("demo.sqlite", 100);
+  // None, or one the service made before its schema was written: it is made anew.
+  if (!head.bytes || head.bytes->empty())
+    return;
+  // What the write-ahead log holds is read only by a connection that may write: such a file is
+  // checked once opened (openDatabase()).
+  const auto log = dataFolder_->read("demo.sqlite-wal", 1);
+  if (log.bytes && !log.bytes->empty())
+    return;
+  bool known = false;
+  try {
+    Database db(dataFolder_->heldPath("demo.sqlite"), Database::Access::Inspect);
+    known = isServiceDatabase(db);
+  } catch (const DatabaseError&) {
+  }
+  if (!known)
+    throw unknownDatabase();
+}
+
+std::runtime_error DemoService::unknownDatabase() const {
+  return std::runtime_error(databaseFile_.string() +
+                            " is not a database of a schema version this service knows: --reset "
+                            "deletes it and makes the sample catalogue anew");
+}
+
+void DemoService::takeFolders(FoundFolders found) {
+  dataFolder_->stamp();
+  uploads_ = found.uploads
+                 ? std::move(found.uploads)
+                 : std::make_unique<PrivateFolder>(*dataFolder_, "uploads", isUploadsName);
+  const auto pictures = found.pictures ? std::move(found.pictures)
+                                       : std::make_unique<PrivateFolder>(*dataFolder_, "pictures",
+                                                                         Pictures::isFolderName);
+  if (options_.reset) {
+    for (const char* file :
+         {"demo.sqlite", "demo.sqlite-wal", "demo.sqlite-shm", "demo.sqlite-journal"})
+      dataFolder_->removeFile(file);
+    for (const PrivateFolder* folder : {uploads_.get(), pictures.get()}) {
+      for (const auto& name : folder->names())
+        folder->removeFile(name);
     }
   }
+  for (const PrivateFolder* folder : {dataFolder_.get(), uploads_.get(), pictures.get()})
+    folder->restrict();
+  startNote_ = leftAloneNote(*uploads_, *pictures);
   if (options_.token.empty())
     options_.token = folderToken(*dataFolder_);
+}
+
+std::string DemoService::leftAloneNote(const PrivateFolder& uploads,
+                                       const PrivateFolder& pictures) {
+  // What the service did not make in its folders, each under a name of its own, is left as it
+  // is; said once here, as none is ever named again. Counted by what each is.
+  std::map<std::string, int> kinds;
+  bool inPictures = false;
+  bool inUploads = false;
+  for (const PrivateFolder* folder : {&pictures, &uploads}) {
+    for (const auto& name : folder->oddNames()) {
+      ++kinds[folder->kindOf(name)];
+      (folder == &pictures ? inPictures : inUploads) = true;
+    }
+  }
+  if (kinds.empty())
+    return {};
+  int count = 0;
+  std::vector<std::string> parts;
+  for (const auto& [kind, number] : kinds) {
+    count += number;
+    parts.push_back(std::to_string(number) + " " + (number == 1 ? kind : kind + "s"));
+  }
+  std::string what;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    what += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  const bool both = inPictures && inUploads;
+  const std::string where = both ? pictures.path().string() + " and " + uploads.path().string()
+                                 : (inUploads ? uploads.path() : pictures.path()).string();
+  return where + (both ? " hold " : " holds ") + what +
+         (count == 1 ? " the service did not make: it is left as it is, neither followed nor served"
+                     : " the service did not make: they are left as they are, neither followed "
+                       "nor served");
+}
+
+void DemoService::openDatabase() {
+  // Reached through the folder held open, with the journals beside it, whatever is put in the
+  // folder's place meanwhile.
+  const auto held = dataFolder_->heldPath("demo.sqlite");
   // The write-ahead log and its index are made with the database's own permissions.
   ::close(dataFolder_->openFile("demo.sqlite", false));
   {
-    Database db(databaseFile_);
-    if (!prepareSchema(db)) {
-      throw std::runtime_error("the data in " + databaseFile_.string() +
-                               " is of another schema version; start with --reset to begin anew");
-    }
+    Database db(held);
+    if (!isServiceDatabase(db) || !prepareSchema(db))
+      throw unknownDatabase();
     if (!db.integer("SELECT 1 FROM users LIMIT 1"))
       makeSampleCatalogue(db, options_.demoPassword,
                           options_.catalogueStart > 0
@@ -138,9 +208,11 @@ DemoService::DemoService(ServiceOptions options) : options_(std::move(options)) 
                           options_.catalogueSize);
     sweepLeftovers(db);
   }
-  pool_ = std::make_unique<DatabasePool>(databaseFile_, options_.databaseConnections);
+  pool_ = std::make_unique<DatabasePool>(held, options_.databaseConnections);
   pictures_ = std::make_unique<Pictures>(*dataFolder_);
+}
 
+void DemoService::makeServer() {
   ConnectionLimits limits;
   limits.maxBodyBytes = maxBodyBytes();
   limits.requestDeadline = options_.requestTimeout;
@@ -210,16 +282,20 @@ bool DemoService::isDataFolderName(std::string_view name) {
 }
 
 bool DemoService::isEarlierDataFolder(const PrivateFolder& folder) {
-  // An SQLite file opens with this text, and keeps its user version, the schema version the
-  // service writes, as a big-endian number at byte 60.
+  // An SQLite file opens with this text; only the head is read to tell, however large the file.
   static constexpr std::string_view kHead("SQLite format 3\0", 16);
-  const auto database = folder.read("demo.sqlite");
-  if (!database.bytes || database.bytes->size() < 100 || !database.bytes->starts_with(kHead))
+  const auto head = folder.read("demo.sqlite", 100);
+  if (!head.bytes || head.bytes->size() < 100 || !head.bytes->starts_with(kHead))
     return false;
-  std::uint32_t version = 0;
-  for (std::size_t i = 60; i < 64; ++i)
-    version = version << 8 | static_cast<unsigned char>((*database.bytes)[i]);
-  return version >= 1 && version <= static_cast<std::uint32_t>(kSchemaVersion);
+  // Many programs number their schema as the service does: the file is taken only when it holds
+  // the service's own tables for the version it carries. Read as it stands, through the folder
+  // held open, with nothing written beside it.
+  try {
+    Database db(folder.heldPath("demo.sqlite"), Database::Access::Inspect);
+    return holdsServiceTables(db, static_cast<int>(db.integer("PRAGMA user_version").value_or(0)));
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 bool DemoService::isUploadsName(std::string_view name) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <semaphore>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -87,7 +88,7 @@ class DemoService {
   // The data folder, as opened and checked at start.
   const PrivateFolder& dataFolder() const { return *dataFolder_; }
   // What the service found at start and left alone, in one line for the person who started it
-  // (links or FIFOs in its uploads or pictures folders); empty when there was nothing.
+  // (links, FIFOs or folders in its uploads or pictures folders); empty when there was nothing.
   const std::string& startNote() const { return startNote_; }
 
   // Whether `name` is one the service gives an entry of its data folder (its database and the
@@ -96,7 +97,8 @@ class DemoService {
   static bool isDataFolderName(std::string_view name);
   // Whether an unstamped data folder is one that an earlier version of the service made, before
   // it stamped its folders: it holds the service's database, of a schema version the service
-  // knows (read from the file's head, without opening it).
+  // knows, holding the service's own tables of that version (opened only to read, through the
+  // folder held open, with nothing written beside it).
   static bool isEarlierDataFolder(const PrivateFolder& folder);
   // Whether `name` is one the service gives an entry of its uploads folder: an upload's, or one
   // being written.
@@ -119,6 +121,32 @@ class DemoService {
   using Route = std::function<Json(Call&, Database&)>;
 
  private:
+  // The subfolders found in the data folder at start, checked and not yet changed; none when
+  // missing.
+  struct FoundFolders {
+    std::unique_ptr<PrivateFolder> uploads;
+    std::unique_ptr<PrivateFolder> pictures;
+  };
+  // The start, step by step. Nothing is changed before every check has passed.
+  void startLibraries();
+  // Opens the data folder and the folders in it and checks each, and the database in a folder
+  // already the service's, changing nothing; throws, naming the path, for what is not the
+  // service's.
+  FoundFolders checkFolders();
+  // A database the service would not take (another program's, or a schema it does not know) is
+  // refused before anything changes, unless --reset deletes it.
+  void requireKnownDatabase() const;
+  std::runtime_error unknownDatabase() const;
+  // Stamps the data folder, makes the folders still missing, resets when asked, keeps them all
+  // private and reads (or makes) the token.
+  void takeFolders(FoundFolders found);
+  // The one line telling what the service found in its folders and leaves alone: empty when none.
+  static std::string leftAloneNote(const PrivateFolder& uploads, const PrivateFolder& pictures);
+  // Opens the database through the data folder held open, brings its schema up to date, makes
+  // the sample catalogue in a new one and sweeps what a stopped service left half done.
+  void openDatabase();
+  void makeServer();
+
   void registerRoutes();
   void api(const std::string& path, Route route);
   void serveFile(const httplib::Request& request, httplib::Response& response);

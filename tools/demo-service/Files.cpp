@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 
-// Reads the file open at `fd` when it is a regular file, and closes it.
-FoundFile readOpened(int fd) {
+// Reads the file open at `fd` when it is a regular file, at most `limit` bytes from its start,
+// and closes it.
+FoundFile readOpened(int fd, std::size_t limit) {
   FoundFile found;
   if (fd < 0) {
     found.present = errno != ENOENT;
@@ -31,7 +32,7 @@ FoundFile readOpened(int fd) {
   struct stat status {};
   if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
     // No further than the size it had when opened, however it grows meanwhile.
-    std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+    std::string bytes(std::min(static_cast<std::size_t>(status.st_size), limit), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
       const auto got = ::read(fd, bytes.data() + done, bytes.size() - done);
@@ -56,19 +57,24 @@ fs::path lastPartNamed(fs::path path) {
   return path;
 }
 
+// What an entry is, as a person would call it.
+std::string kindName(mode_t mode) {
+  if (S_ISREG(mode))
+    return "file";
+  if (S_ISLNK(mode))
+    return "link";
+  if (S_ISFIFO(mode))
+    return "FIFO";
+  if (S_ISDIR(mode))
+    return "folder";
+  if (S_ISSOCK(mode))
+    return "socket";
+  return "device";
+}
+
 // What stands under a name in place of a regular file, as a person would call it.
 std::string kindOf(mode_t mode) {
-  if (S_ISLNK(mode))
-    return "a link";
-  if (S_ISFIFO(mode))
-    return "a FIFO";
-  if (S_ISDIR(mode))
-    return "a folder";
-  if (S_ISSOCK(mode))
-    return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode))
-    return "a device";
-  return "not a regular file";
+  return S_ISREG(mode) ? "not a regular file" : "a " + kindName(mode);
 }
 
 std::runtime_error notOwnFile(const fs::path& path, mode_t mode) {
@@ -119,112 +125,159 @@ Placed place(const fs::path& given) {
   return placed;
 }
 
+// A descriptor closed on the way out.
+struct Held {
+  int fd = -1;
+  ~Held() {
+    if (fd >= 0)
+      ::close(fd);
+  }
+};
+
+// Opens the folders a first folder is in, made when missing.
+int openParents(const fs::path& parents) {
+  std::error_code ignored;
+  fs::create_directories(parents, ignored);
+  const int fd = ::open(parents.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    throw std::runtime_error("could not open the folder " + parents.string() + ": " +
+                             std::strerror(errno));
+  return fd;
+}
+
+// Opens the folder `name` inside `parent`, made first when missing and `make`; -1 when nothing
+// is there and it is not to be made. A link in its place, even one to a folder, is refused.
+int openOwnFolder(int parent, const std::string& name, const fs::path& path, bool make) {
+  if (make && ::mkdirat(parent, name.c_str(), kFolderMode) != 0 && errno != EEXIST)
+    throw std::runtime_error("could not make the folder " + path.string() + ": " +
+                             std::strerror(errno));
+  // O_NOFOLLOW refuses a link in the folder's place, even one to a folder.
+  const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0)
+    return fd;
+  const int error = errno;
+  if (error == ENOENT && !make)
+    return -1;
+  struct stat status {};
+  const bool link =
+      ::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+  if (link)
+    throw std::runtime_error(path.string() +
+                             " is a link, not a folder of the service's own: move it away to "
+                             "start");
+  if (error == ENOTDIR || error == ELOOP)
+    throw std::runtime_error(path.string() + " is not a folder: move it away to start");
+  throw std::runtime_error("could not open the folder " + path.string() + ": " +
+                           std::strerror(error));
+}
+
+// The folder the path `given` leads to, as the system resolves it, is the one opened at `fd`: a
+// link met on the way after the words resolved at first would lead elsewhere.
+void requireReachedAsNamed(const fs::path& given, int fd) {
+  struct stat opened {};
+  struct stat reached {};
+  if (::stat(given.c_str(), &reached) == 0 && ::fstat(fd, &opened) == 0 &&
+      (reached.st_dev != opened.st_dev || reached.st_ino != opened.st_ino)) {
+    throw std::runtime_error(given.string() +
+                             " is reached through a link, not a folder of the service's own: "
+                             "name the folder itself to start");
+  }
+}
+
+std::runtime_error notServices(const fs::path& path, std::string_view remedy) {
+  return std::runtime_error(path.string() + " is not the service's: " + std::string(remedy));
+}
+
+constexpr std::string_view kNewFolder = "give it a new or empty folder of its own to start";
+
 }  // namespace
 
 PrivateFolder::PrivateFolder(const fs::path& path, OwnNames ownNames, MadeEarlier madeEarlier)
-    : PrivateFolder(fs::path(), AT_FDCWD, path, ownNames, madeEarlier) {}
+    : PrivateFolder(fs::path(), AT_FDCWD, path, ownNames, madeEarlier, true) {}
 
 PrivateFolder::PrivateFolder(const PrivateFolder& parent,
                              const std::string& name,
                              OwnNames ownNames)
-    : PrivateFolder(parent.path_ / name, parent.fd_, {}, ownNames, nullptr) {}
+    : PrivateFolder(parent.path_ / name, parent.fd_, {}, ownNames, nullptr, true) {}
+
+std::unique_ptr<PrivateFolder> PrivateFolder::existing(const PrivateFolder& parent,
+                                                       const std::string& name,
+                                                       OwnNames ownNames) {
+  std::unique_ptr<PrivateFolder> found(
+      new PrivateFolder(parent.path_ / name, parent.fd_, {}, ownNames, nullptr, false));
+  if (found->fd_ < 0)
+    found.reset();
+  return found;
+}
 
 PrivateFolder::PrivateFolder(fs::path path,
                              int parent,
                              const fs::path& given,
                              OwnNames ownNames,
-                             MadeEarlier madeEarlier)
+                             MadeEarlier madeEarlier,
+                             bool make)
     : path_(std::move(path)) {
   const bool first = parent == AT_FDCWD;
-  int opened = -1;
-  std::string name;
+  Held firstParent;
   if (first) {
     // The first folder's parents are the person's, reached as the system resolves them; the
     // folder itself is opened by its name inside them.
     const auto placed = place(given);
     path_ = placed.parent / placed.name;
-    name = placed.name;
-    std::error_code ignored;
-    fs::create_directories(placed.parent, ignored);
-    opened = ::open(placed.parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (opened < 0)
-      throw std::runtime_error("could not open the folder " + placed.parent.string() + ": " +
-                               std::strerror(errno));
-    parent = opened;
-  } else {
-    name = path_.filename().string();
+    firstParent.fd = openParents(placed.parent);
+    parent = firstParent.fd;
   }
-  struct Closing {
-    int fd;
-    ~Closing() {
-      if (fd >= 0)
-        ::close(fd);
-    }
-  } closing{opened};
-  const bool made = ::mkdirat(parent, name.c_str(), kFolderMode) == 0;
-  if (!made && errno != EEXIST)
-    throw std::runtime_error("could not make the folder " + path_.string() + ": " +
-                             std::strerror(errno));
-  // O_NOFOLLOW refuses a link in the folder's place, even one to a folder.
-  fd_ = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd_ < 0) {
-    const int error = errno;
-    struct stat status {};
-    const bool link = ::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISLNK(status.st_mode);
-    if (link)
-      throw std::runtime_error(path_.string() +
-                               " is a link, not a folder of the service's own: move it away to "
-                               "start");
-    if (error == ENOTDIR || error == ELOOP)
-      throw std::runtime_error(path_.string() + " is not a folder: move it away to start");
-    throw std::runtime_error("could not open the folder " + path_.string() + ": " +
-                             std::strerror(error));
-  }
+  fd_ = openOwnFolder(parent, path_.filename().string(), path_, make);
+  if (fd_ < 0)
+    return;
   // Nothing is changed until the folder is known to be the service's own.
   try {
-    struct stat opened {};
-    struct stat reached {};
-    if (!given.empty() && ::stat(given.c_str(), &reached) == 0 && ::fstat(fd_, &opened) == 0 &&
-        (reached.st_dev != opened.st_dev || reached.st_ino != opened.st_ino)) {
-      throw std::runtime_error(given.string() +
-                               " is reached through a link, not a folder of the service's own: "
-                               "name the folder itself to start");
-    }
-    auto entries = names();
-    // The first by name, so that the same folder is always refused in the same words.
-    std::sort(entries.begin(), entries.end());
-    bool adopted = false;
-    if (first) {
-      const auto stamp = read(kStampName);
-      // A folder that an earlier version made holds only what the service names, and the
-      // service's own database.
-      adopted = !stamp.present && !entries.empty() && ownNames && madeEarlier &&
-                std::all_of(entries.begin(), entries.end(), ownNames) && madeEarlier(*this);
-      if (!stamp.present && !entries.empty() && !adopted) {
-        throw std::runtime_error((path_ / entries.front()).string() +
-                                 " is not the service's: give it a new or empty folder of its "
-                                 "own to start");
-      }
-      if (stamp.present && stamp.bytes != kStampText) {
-        throw std::runtime_error((path_ / kStampName).string() +
-                                 " is not the service's: give it a new or empty folder of its "
-                                 "own to start");
-      }
-    }
-    if (ownNames) {
-      for (const auto& entry : entries) {
-        if (!ownNames(entry) && !(first && entry == kStampName))
-          throw std::runtime_error((path_ / entry).string() +
-                                   " is not the service's: move it away to start");
-      }
-    }
-    if (first && (entries.empty() || adopted))
-      store(kStampName, kStampText);
+    if (first)
+      requireReachedAsNamed(given, fd_);
+    requireOwnEntries(first, ownNames, madeEarlier);
   } catch (...) {
     ::close(fd_);
     throw;
   }
+}
+
+void PrivateFolder::requireOwnEntries(bool first, OwnNames ownNames, MadeEarlier madeEarlier) {
+  auto entries = names();
+  // The first by name, so that the same folder is always refused in the same words.
+  std::sort(entries.begin(), entries.end());
+  if (first)
+    requireStampOrEarlier(entries, ownNames, madeEarlier);
+  if (!ownNames)
+    return;
+  for (const auto& entry : entries) {
+    if (!ownNames(entry) && !(first && entry == kStampName))
+      throw notServices(path_ / entry, "move it away to start");
+  }
+}
+
+void PrivateFolder::requireStampOrEarlier(const std::vector<std::string>& entries,
+                                          OwnNames ownNames,
+                                          MadeEarlier madeEarlier) {
+  const auto stamp = read(kStampName);
+  if (stamp.present) {
+    if (stamp.bytes != kStampText)
+      throw notServices(path_ / kStampName, kNewFolder);
+    stamped_ = true;
+    return;
+  }
+  if (entries.empty())
+    return;
+  // A folder that an earlier version made holds only what the service names, and the service's
+  // own database.
+  const bool earlier = ownNames && madeEarlier &&
+                       std::all_of(entries.begin(), entries.end(), ownNames) && madeEarlier(*this);
+  if (!earlier)
+    throw notServices(path_ / entries.front(), kNewFolder);
+}
+
+void PrivateFolder::stamp() const {
+  if (!stamped_)
+    store(kStampName, kStampText);
 }
 
 PrivateFolder::~PrivateFolder() {
@@ -245,8 +298,20 @@ void PrivateFolder::restrict() const {
   }
 }
 
-FoundFile PrivateFolder::read(const std::string& name) const {
-  return readOpened(::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+FoundFile PrivateFolder::read(const std::string& name, std::size_t limit) const {
+  return readOpened(::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC),
+                    limit);
+}
+
+fs::path PrivateFolder::heldPath(const std::string& name) const {
+  const auto held = fs::path("/proc/self/fd") / std::to_string(fd_);
+  struct stat reached {};
+  struct stat opened {};
+  if (::stat(held.c_str(), &reached) != 0 || ::fstat(fd_, &opened) != 0 ||
+      reached.st_dev != opened.st_dev || reached.st_ino != opened.st_ino)
+    throw std::runtime_error("could not reach " + path_.string() +
+                             " through the folder held open (is /proc mounted?)");
+  return held / name;
 }
 
 void PrivateFolder::store(const std::string& name, std::string_view bytes) const {
@@ -342,6 +407,13 @@ std::vector<std::string> PrivateFolder::names() const {
   }
   ::closedir(folder);
   return found;
+}
+
+std::string PrivateFolder::kindOf(const std::string& name) const {
+  struct stat status {};
+  if (::fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return "entry";
+  return kindName(status.st_mode);
 }
 
 std::vector<std::string> PrivateFolder::oddNames() const {

@@ -5,7 +5,10 @@
 // belongs is refused, never followed, since sweeping or restricting through it would empty or
 // lock a folder elsewhere, and serving through it would hand that folder's files out.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,16 +44,15 @@ class PrivateFolder {
   // The stamp's name in the first folder.
   static constexpr char kStampName[] = ".made-by-demo-service";
 
-  // Opens the folder `path` names, making it (and the folders above it) when missing, and stamps
-  // it when it is new or empty. The words before its last part are the person's to choose: they
-  // are resolved once, links and all, and the folder is reached in what they resolve to. The last
-  // part is the folder itself and is never followed: "link", "link/." and "link/sub/.." are the
-  // link, and a path whose last part the system would resolve to another folder than so read
-  // ("folder/link/..") is refused. Throws std::runtime_error, naming the path, before changing
-  // anything, when something other than a folder is there (a link, even one to a folder, a file,
-  // a FIFO); when the folder holds something but no stamp, unless `madeEarlier` says an earlier
-  // version made it (it is stamped then); or, given `ownNames`, when it holds an entry of another
-  // name.
+  // Opens the folder `path` names, making it (and the folders above it) when missing. The words
+  // before its last part are the person's to choose: they are resolved once, links and all, and
+  // the folder is reached in what they resolve to. The last part is the folder itself and is never
+  // followed: "link", "link/." and "link/sub/.." are the link, and a path whose last part the
+  // system would resolve to another folder than so read ("folder/link/..") is refused. Throws
+  // std::runtime_error, naming the path, when something other than a folder is there (a link,
+  // even one to a folder, a file, a FIFO); when the folder holds something but no stamp, unless
+  // `madeEarlier` says an earlier version made it; or, given `ownNames`, when it holds an entry of
+  // another name. Nothing in the folder is changed: stamp() marks it once every check passed.
   explicit PrivateFolder(const std::filesystem::path& path,
                          OwnNames ownNames = nullptr,
                          MadeEarlier madeEarlier = nullptr);
@@ -58,12 +60,21 @@ class PrivateFolder {
   // missing; refused as above when a link or anything but a folder is there, or, given
   // `ownNames`, when it holds an entry of another name.
   PrivateFolder(const PrivateFolder& parent, const std::string& name, OwnNames ownNames = nullptr);
+  // The folder `name` inside `parent` when there is one, checked as above; none when nothing is
+  // under the name. Nothing is made.
+  static std::unique_ptr<PrivateFolder> existing(const PrivateFolder& parent,
+                                                 const std::string& name,
+                                                 OwnNames ownNames = nullptr);
   ~PrivateFolder();
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;
 
   // Where the folder is: its parents as the system resolved them, and its own name.
   const std::filesystem::path& path() const { return path_; }
+
+  // Writes the stamp into the first folder when it has none (it is new, empty or an earlier
+  // version's), once every check of every folder passed.
+  void stamp() const;
 
   // Lets only the owner into the folder and read its regular files; other entries are left as
   // they are.
@@ -72,7 +83,14 @@ class PrivateFolder {
   // Reads the file `name` when it is a regular file. A link there is not followed, and a FIFO or
   // a device is not waited on: anyone who can write into the folder could place one, and serving
   // through a link would hand out any file the service can read.
-  FoundFile read(const std::string& name) const;
+  // At most `limit` bytes are read from its start.
+  FoundFile read(const std::string& name, std::size_t limit = SIZE_MAX) const;
+
+  // A path to `name` that reaches it through the folder held open, whatever is put in the
+  // folder's place since it was opened: "/proc/self/fd/<descriptor>/<name>". For a library that
+  // takes only paths and makes files beside the one it is given (SQLite's journals). Throws
+  // std::runtime_error when the system offers no such path to the folder.
+  std::filesystem::path heldPath(const std::string& name) const;
 
   // Writes `bytes` to `name`, readable by its owner only, beside it first and then renamed, so
   // that a reader never sees half a file. Throws std::runtime_error when it cannot.
@@ -96,16 +114,29 @@ class PrivateFolder {
   std::vector<std::string> names() const;
   // The names of its entries that are not regular files (links, FIFOs, folders).
   std::vector<std::string> oddNames() const;
+  // What the entry `name` is, as a person calls it: "file", "link", "FIFO", "folder", "socket",
+  // "device"; "entry" when it is gone.
+  std::string kindOf(const std::string& name) const;
 
  private:
   PrivateFolder(std::filesystem::path path,
                 int parent,
                 const std::filesystem::path& given,
                 OwnNames ownNames,
-                MadeEarlier madeEarlier);
+                MadeEarlier madeEarlier,
+                bool make);
+  // Throws, naming the path, for an entry the folder may not hold (see the constructor).
+  void requireOwnEntries(bool first, OwnNames ownNames, MadeEarlier madeEarlier);
+  // Throws, naming the first entry, unless the first folder carries the stamp, is empty, or is
+  // one `madeEarlier` says an earlier version made.
+  void requireStampOrEarlier(const std::vector<std::string>& entries,
+                             OwnNames ownNames,
+                             MadeEarlier madeEarlier);
 
   std::filesystem::path path_;
   int fd_ = -1;
+  // The first folder carries the stamp.
+  bool stamped_ = false;
 };
 
 }  // namespace demo

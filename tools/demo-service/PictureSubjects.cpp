@@ -196,11 +196,52 @@ std::optional<PictureSubject> DemoService::describePicture(const PictureName& na
       if (!category)
         return std::nullopt;
       subject.brand = kNeutral;
-      const auto [listed, pattern] = itemsOfCategory(db, number);
-      pieces(std::string(kItemNames) +
-                 "WHERE (i.category_id = ? OR c.parent_id = ?) AND i.name LIKE ? ORDER BY i.id "
-                 "LIMIT 3",
-             {listed, listed, pattern});
+      // The pieces a category lists, in order.
+      const auto listedPieces = [&](std::int64_t id) {
+        const auto [listed, pattern] = itemsOfCategory(db, id);
+        std::vector<ItemLook> looks;
+        auto rows = db.query(std::string(kItemNames) +
+                                 "WHERE (i.category_id = ? OR c.parent_id = ?) AND i.name LIKE ? "
+                                 "ORDER BY i.id",
+                             {listed, listed, pattern});
+        while (rows->step())
+          looks.push_back(lookOfRecord(rows->text(0), rows->text(1)));
+        return looks;
+      };
+      const auto looks = listedPieces(number);
+      std::size_t first = 0;
+      // A kind's subcategories are told apart by what they are made of, which a drawing does not
+      // show: each leads with a piece of a colour none of those before it on the kind's page
+      // leads with, so that no two of them look alike side by side.
+      if (itemsOfCategory(db, number).second != "%") {
+        std::vector<std::int64_t> before;
+        auto siblings = db.query(
+            "SELECT s.id FROM categories c JOIN categories s ON s.parent_id = c.parent_id "
+            "WHERE c.id = ? AND (s.position, s.id) < (c.position, c.id) ORDER BY s.position, s.id",
+            {number});
+        while (siblings->step())
+          before.push_back(siblings->integer(0));
+        siblings.reset();
+        std::vector<Rgb> taken;
+        const auto leading = [&taken](const std::vector<ItemLook>& pieces) {
+          const auto fresh = std::find_if(pieces.begin(), pieces.end(), [&](const ItemLook& look) {
+            return std::none_of(taken.begin(), taken.end(), [&](const Rgb& colour) {
+              return colour.r == look.colour.r && colour.g == look.colour.g &&
+                     colour.b == look.colour.b;
+            });
+          });
+          return fresh == pieces.end() ? std::size_t(0)
+                                       : static_cast<std::size_t>(fresh - pieces.begin());
+        };
+        for (const auto sibling : before) {
+          const auto theirs = listedPieces(sibling);
+          if (!theirs.empty())
+            taken.push_back(theirs[leading(theirs)].colour);
+        }
+        first = leading(looks);
+      }
+      for (std::size_t k = 0; k < std::min<std::size_t>(3, looks.size()); ++k)
+        subject.items.push_back(looks[(first + k) % looks.size()]);
       return subject;
     }
     case PictureKind::slide: {

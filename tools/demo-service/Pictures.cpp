@@ -21,7 +21,7 @@ namespace {
 
 // Written into the pictures folder; pictures kept by a service that drew them otherwise are
 // drawn again.
-constexpr char kDrawingVersion[] = "5";
+constexpr char kDrawingVersion[] = "6";
 constexpr char kVersionFile[] = "drawing-version";
 
 struct KindName {

@@ -77,6 +77,17 @@ std::string lowered(std::string_view text) {
   return out;
 }
 
+// A piece as a sentence opens on it: "A silk top", "An alpaca coat", and a pair, which is
+// counted as many, without an article: "Leather shoes", "Wool trousers".
+std::string pieceOpening(std::string_view material, std::string_view noun) {
+  static constexpr std::string_view kPairs[] = {"Trousers", "Shoes", "Loafers"};
+  const auto words = lowered(material) + " " + lowered(noun);
+  if (std::find(std::begin(kPairs), std::end(kPairs), noun) != std::end(kPairs))
+    return std::string(material) + " " + lowered(noun);
+  const bool vowel = std::string_view("aeiou").find(words.front()) != std::string_view::npos;
+  return (vowel ? "An " : "A ") + words;
+}
+
 struct MemberSeed {
   const char* username;
   const char* name;
@@ -474,7 +485,7 @@ void makeSampleCatalogue(Database& db,
         const double dollars = garment.lowPrice + (garment.highPrice - garment.lowPrice) *
                                                       static_cast<double>(priceDraw) / 999.0;
         const std::string description =
-            "A " + lowered(material) + " " + lowered(noun) + " in " + lowered(colour.name) +
+            pieceOpening(material, noun) + " in " + lowered(colour.name) +
             ", from the " + collection + " collection of " + seed.name + ", made in " +
             seed.country + ".";
         db.run(

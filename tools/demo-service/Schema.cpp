@@ -1,5 +1,9 @@
 #include "tools/demo-service/Schema.hpp"
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 namespace demo {
 
 namespace {
@@ -315,7 +319,57 @@ bool hasColumn(Database& db, const char* table, const char* column) {
       .has_value();
 }
 
+// Each table's columns.
+using Tables = std::map<std::string, std::set<std::string>>;
+
+Tables tablesOf(Database& db) {
+  Tables tables;
+  auto rows = db.query(
+      "SELECT m.name, c.name FROM sqlite_master m JOIN pragma_table_info(m.name) c "
+      "WHERE m.type = 'table'");
+  while (rows->step())
+    tables[rows->text(0)].insert(rows->text(1));
+  return tables;
+}
+
+// The tables of the current version, as a new file gets them.
+const Tables& currentTables() {
+  static const Tables tables = [] {
+    Database model(":memory:");
+    model.exec(kTables);
+    model.exec(kClientKeys);
+    return tablesOf(model);
+  }();
+  return tables;
+}
+
 }  // namespace
+
+bool holdsServiceTables(Database& db, int version) {
+  if (version < 1 || version > kSchemaVersion)
+    return false;
+  auto expected = currentTables();
+  // What each version added to the first one's tables.
+  if (version < 3)
+    expected["posts"].erase("comment_count");
+  if (version < 5)
+    expected.erase("client_keys");
+  else if (version == 5)
+    expected["client_keys"].erase("feedback_id");
+  const auto found = tablesOf(db);
+  return std::all_of(expected.begin(), expected.end(), [&](const auto& table) {
+    const auto there = found.find(table.first);
+    return there != found.end() && std::includes(there->second.begin(), there->second.end(),
+                                                 table.second.begin(), table.second.end());
+  });
+}
+
+bool isServiceDatabase(Database& db) {
+  const auto version = db.integer("PRAGMA user_version").value_or(0);
+  if (version == 0)
+    return db.integer("SELECT count(*) FROM sqlite_master").value_or(0) == 0;
+  return holdsServiceTables(db, static_cast<int>(std::min<std::int64_t>(version, INT32_MAX)));
+}
 
 bool prepareSchema(Database& db) {
   const auto version = db.integer("PRAGMA user_version").value_or(0);

@@ -13,4 +13,13 @@ constexpr int kSchemaVersion = 6;
 // when the file holds tables of another schema version.
 bool prepareSchema(Database& db);
 
+// Whether `db` holds the service's own tables, each with at least its columns, as the schema of
+// `version` has them; false for a version other than 1 to kSchemaVersion. A file that merely
+// carries a version number the service knows (many programs count theirs alike) is not taken.
+bool holdsServiceTables(Database& db, int version);
+
+// Whether prepareSchema() may take `db`: an empty file (version 0, no tables), or one holding
+// the service's own tables of the version it carries. Throws DatabaseError when it is no database.
+bool isServiceDatabase(Database& db);
+
 }  // namespace demo

@@ -4,9 +4,10 @@
 
 #include <sodium.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -15,14 +16,6 @@
 #include "tools/demo-service/Files.hpp"
 
 namespace {
-
-demo::DemoService* running = nullptr;
-
-void onSignal(int) {
-  // httplib's stop() only flips flags and shuts the listening socket, which is safe here.
-  if (running)
-    running->stop();
-}
 
 std::string environment(const char* name, std::string fallback = {}) {
   const char* value = std::getenv(name);
@@ -80,6 +73,14 @@ int main(int argc, char** argv) {
       return arg == "--help" || arg == "-h" ? 0 : 2;
     }
   }
+  // SIGINT and SIGTERM are taken by this thread alone, waiting for them once the service runs;
+  // blocked from here on, in every thread the service starts, one that comes at any moment after
+  // waits for that and ends the service cleanly.
+  sigset_t stopping;
+  sigemptyset(&stopping);
+  sigaddset(&stopping, SIGINT);
+  sigaddset(&stopping, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
   if (sodium_init() < 0) {
     std::cerr << "demo-service: libsodium could not start\n";
     return 1;
@@ -109,14 +110,13 @@ int main(int argc, char** argv) {
       ::dup2(file, STDERR_FILENO);
       ::close(file);
     }
+    service.start();
     std::cout << service.baseURL() << std::endl;
     std::cerr << "demo-service: serving " << service.dataFolder().path().string() << " at "
               << service.baseURL() << std::endl;
-    running = &service;
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-    service.run();
-    running = nullptr;
+    int signal = 0;
+    sigwait(&stopping, &signal);
+    service.stop();
   } catch (const std::exception& error) {
     std::cerr << "demo-service: " << error.what() << "\n";
     return 1;
