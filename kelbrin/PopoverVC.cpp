@@ -9,6 +9,8 @@ namespace kelbrin {
 
 PopoverVC::PopoverVC(PopoverType type) : type_(type) {
   modalPresentationStyle = kit::ModalPresentationStyle::popover;
+  // The screen beneath steps back, so the card reads as lifted off it on any ground.
+  popoverDimming = kit::Color::black().withAlphaComponent(0.4);
 }
 
 void PopoverVC::loadView() {

@@ -351,6 +351,12 @@ void FolioDetailVC::layoutCaption() {
     titleWidth = titleLabel_->balancedWrapWidth(widest);
   const auto lines = titleWidth > 0 ? titleLabel_->textLayout(titleWidth).lines()
                                     : std::vector<kit::TextLayout::Line>{};
+  // The panel ends where the title's longest line does.
+  if (!lines.empty())
+    titleWidth = std::min(
+        titleWidth, std::ceil(std::max_element(lines.begin(), lines.end(), [](auto& a, auto& b) {
+                                return a.width < b.width;
+                              })->width));
   const double titleHeight =
       titleWidth > 0 ? std::ceil(titleLabel_->sizeThatFits({titleWidth, 0}).height) : 0;
   const double lastWidth = lines.empty() ? 0 : std::ceil(lines.back().width);

@@ -619,6 +619,13 @@ TEST_F(ClothItemDetailVCTest, TheLargerPictureStandsClearOfTheDiscsWhichCloseIt)
     item->image = kit::Image::filled(shape, kit::Color::gray());
     auto detail = open(item);
     const kit::Rect slides = support::ScreenDriver::frameInWindow(*detail->slideImageContainer());
+    kit::Renderer renderer(1);
+    const kit::Rect share =
+        support::ScreenDriver::frameInWindow(*screen().find(By::identifier(ClothItemDetailVC::kShareButtonIdentifier)));
+    const auto shareTone = [&] {
+      return renderer.render(window()).pixel(static_cast<int>(share.midX()), static_cast<int>(share.maxY()) + 4).red;
+    };
+    const double undimmed = shareTone();
     for (const char* disc :
          {ClothItemDetailVC::kBackButtonIdentifier, ClothItemDetailVC::kShareButtonIdentifier}) {
       SCOPED_TRACE(disc);
@@ -634,6 +641,7 @@ TEST_F(ClothItemDetailVCTest, TheLargerPictureStandsClearOfTheDiscsWhichCloseIt)
       EXPECT_NEAR(shown.width() / shown.height(), shape.width / shape.height, 0.01);
       EXPECT_GT(popover->view()->layer().cornerRadius, 0) << "no frame";
       EXPECT_GT(popover->view()->layer().borderWidth, 0) << "no frame";
+      EXPECT_LT(shareTone(), undimmed - 0.1) << "the screen beneath is not dimmed";
       screen().tapAt({button.midX(), button.midY()});
       settle();
       EXPECT_EQ(driver().topMostPresented(), driver().root()) << "the picture stays open";

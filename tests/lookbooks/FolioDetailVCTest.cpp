@@ -513,11 +513,15 @@ TEST_F(FolioDetailVCTest, TheCaptionShowsTheWholeTitleAndTheCount) {
     EXPECT_EQ(titleText.lines().size(), c.titleLines);
     EXPECT_LE(titleText.size().height, titleFrame.height()) << "a line of the title is cut off";
     EXPECT_GE(countFrame.width(), count.sizeThatFits({0, 0}).width) << "the count is cut";
-    for (const kit::Rect& line : title.lineRects())
-      EXPECT_FALSE(title.convertRectTo(line, nullptr).intersects(countFrame))
-          << "the count lies on the title";
+    double textRight = countFrame.maxX();
+    for (const kit::Rect& line : title.lineRects()) {
+      const kit::Rect drawn = title.convertRectTo(line, nullptr);
+      EXPECT_FALSE(drawn.intersects(countFrame)) << "the count lies on the title";
+      textRight = std::max(textRight, drawn.maxX());
+    }
     const kit::Rect panel = support::ScreenDriver::frameInWindow(*detail->captionView());
     EXPECT_TRUE(panel.contains(titleFrame) && panel.contains(countFrame));
+    EXPECT_LE(panel.maxX(), textRight + 8 + 1) << "the panel reaches past its texts";
     const auto& carousel = *detail->folioImageSlideView();
     const kit::Rect picture = carousel.convertRectTo(carousel.shownPictureRect(), nullptr);
     ASSERT_LT(picture.width(), picture.height()) << "a portrait picture";
