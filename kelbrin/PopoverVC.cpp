@@ -9,11 +9,21 @@ namespace kelbrin {
 
 PopoverVC::PopoverVC(PopoverType type) : type_(type) {
   modalPresentationStyle = kit::ModalPresentationStyle::popover;
+  // The screen beneath steps back, so the card reads as lifted off it on any ground.
+  popoverDimming = kit::Color::black().withAlphaComponent(0.4);
 }
 
 void PopoverVC::loadView() {
   auto root = std::make_shared<kit::View>(kit::Rect(kit::Point{}, preferredContentSize));
+  // Framed as a card lifted off the screen beneath: rounded corners, a hairline edge that tells
+  // a light picture from a light screen, and a soft shadow.
   root->setClipsToBounds(true);
+  root->layer().cornerRadius = kCornerRadius;
+  root->layer().borderWidth = kBorderWidth;
+  root->layer().borderColor = kit::Color::white(0, 0.2);
+  root->layer().shadowOpacity = 0.3;
+  root->layer().shadowOffset = {0, 4};
+  root->layer().shadowRadius = 12;
   if (type_ == PopoverType::image) {
     imageView_ = std::make_shared<kit::ImageView>(root->bounds());
     imageView_->setImage(image);

@@ -1,6 +1,6 @@
 #pragma once
 // A small screen shown in a popover next to a view: the in-house way to show an image larger
-// (a lookbook's picture) over a screen. A tap beside it closes it.
+// (a lookbook's picture) over a screen, framed as a card. A tap beside it closes it.
 
 #include <memory>
 
@@ -24,6 +24,10 @@ class PopoverVC : public kit::ViewController {
     right = 8,
     any = 15
   };
+
+  // The frame about the popover.
+  static constexpr double kCornerRadius = 12;
+  static constexpr double kBorderWidth = 0.5;
 
   explicit PopoverVC(PopoverType type);
 

@@ -205,8 +205,11 @@ void AlertController::layoutAlert() {
     }
     if (y == 0)
       y = kAlertControllerPadding;
-    const Size size = label.sizeThatFits({textWidth, 0});
-    label.setFrame(Rect(kAlertControllerPadding, y, textWidth, size.height));
+    // A text that wraps takes lines of even length, its last no orphan word, centred.
+    const double lineWidth = label.balancedWrapWidth(textWidth);
+    const Size size = label.sizeThatFits({lineWidth, 0});
+    label.setFrame(
+        Rect(kAlertControllerPadding + (textWidth - lineWidth) / 2, y, lineWidth, size.height));
     y += size.height + 4;
   };
   place(*titleLabel_);

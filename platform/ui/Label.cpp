@@ -1,6 +1,7 @@
 #include "platform/ui/Label.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 
@@ -66,6 +67,21 @@ Size Label::sizeThatFits(Size size) const {
   const bool unbounded = size.width <= 0;
   return textLayout(unbounded ? std::optional<double>(0) : std::optional<double>(size.width))
       .size();
+}
+
+double Label::balancedWrapWidth(double widest) const {
+  if (widest <= 0)
+    return std::max(0.0, widest);
+  const double height = sizeThatFits({widest, 0}).height;
+  if (height <= sizeThatFits({0, 0}).height)
+    return widest;
+  double fits = widest;
+  double tooNarrow = 0;
+  while (fits - tooNarrow > 1) {
+    const double middle = (fits + tooNarrow) / 2;
+    (sizeThatFits({middle, 0}).height <= height ? fits : tooNarrow) = middle;
+  }
+  return std::min(widest, std::ceil(fits));
 }
 
 }  // namespace kit

@@ -54,6 +54,10 @@ class Label : public View {
   std::optional<std::size_t> characterIndex(Point point) const;
   // The text's size for a box of `size`: single-line labels do not wrap.
   Size sizeThatFits(Size size) const override;
+  // The narrowest width, `widest` at most, at which the text takes as many lines as it does
+  // `widest` wide: a text that wraps gets lines of even length, its last no orphan of a word or
+  // two. A text that fits one line gets `widest`.
+  double balancedWrapWidth(double widest) const;
 
   std::string kindName() const override { return "Label"; }
   std::string visibleText() const override { return text_; }

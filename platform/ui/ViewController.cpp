@@ -247,8 +247,11 @@ void ViewController::present(std::shared_ptr<ViewController> viewController,
     window->addSubview(backdrop);
     viewController->backdrop_ = std::move(backdrop);
   } else if (style == ModalPresentationStyle::popover) {
-    // The rest of the window stays visible; a tap on it dismisses the popover.
+    // The rest of the window stays visible, dimmed when the popover asks; a tap on it dismisses
+    // the popover.
     auto backdrop = std::make_shared<View>(window->bounds());
+    if (viewController->popoverDimming)
+      backdrop->setBackgroundColor(*viewController->popoverDimming);
     std::weak_ptr<ViewController> weakPopover = viewController;
     auto tap = std::make_shared<TapGestureRecognizer>([weakPopover](GestureRecognizer& recognizer) {
       auto popover = weakPopover.lock();

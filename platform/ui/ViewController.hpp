@@ -134,6 +134,9 @@ class ViewController : public Responder {
     std::optional<Rect> sourceRect;
   };
   PopoverAnchor popoverAnchor;
+  // The colour laid over the rest of the window while this screen is shown as a popover; none
+  // leaves the rest as it is.
+  std::optional<Color> popoverDimming;
 
   // --- Children ---
   std::shared_ptr<ViewController> parent() const;

@@ -14,6 +14,8 @@ namespace {
 // Taps this near the top or the bottom of the pictures do not open the larger picture.
 constexpr double kSlideTapTopMargin = 104;
 constexpr double kSlideTapBottomMargin = 60;
+// The larger picture's distance from the bar above it and from the foot of the screen.
+constexpr double kLargerPictureMargin = 8;
 
 }  // namespace
 
@@ -116,12 +118,20 @@ void ClothItemDetailVC::showItemImagePopover() {
   auto popover = std::make_shared<kelbrin::PopoverVC>(kelbrin::PopoverVC::PopoverType::image);
   popover->image = image;
   popover->imageContentMode = slideImagesView_->imageContentMode;
-  const double width = 0.95 * screenSide();
-  const double height = width * image->size().height / image->size().width;
-  const kit::Rect source(slideImageContainer_->bounds().midX(), 40, 0, 0);
-  (void)popover->presentPopOver(this, slideImageContainer_, source,
-                                kelbrin::PopoverVC::ArrowDirection::none, width, height,
-                                kit::Color::white());
+  // Below the bar of the back and share discs, whose taps then close it as any tap beside it
+  // does, and above the foot of the screen; a picture too tall for that room is made smaller.
+  const kit::Rect b = view()->bounds();
+  const double top = topBar_->frame().maxY() + kLargerPictureMargin;
+  const double room = b.height() - view()->safeAreaInsets().bottom - kLargerPictureMargin - top;
+  double width = 0.95 * screenSide();
+  double height = width * image->size().height / image->size().width;
+  if (height > room && room > 0) {
+    width *= room / height;
+    height = room;
+  }
+  const kit::Rect source(b.midX(), top, 0, 0);
+  (void)popover->presentPopOver(this, view(), source, kelbrin::PopoverVC::ArrowDirection::up,
+                                width, height, kit::Color::white());
 }
 
 }  // namespace tavlin

@@ -154,10 +154,18 @@ void CollectionsVC::setupDazzoableView() {
   dazzoableView_->isFeatured = isFeatured;
   dazzoableView_->setClothItemViewDelegate(clothItemViewDelegate);
   dazzoableViewContainer_->addSubview(dazzoableView_);
-  if (useDesingerSortedCollectionItems)
+  if (useDesingerSortedCollectionItems) {
     loadSortedCollectionList();
-  else
+  } else {
     dazzoableView_->storedCollectionClothItems.reset();
+    // The grid shows the cards' items: at its end it asks for their next page, as the cards do
+    // when few are left.
+    if (collectionType) {
+      gridFooter_ = kit::LoadMoreFooter::add(*dazzoableView_->collectionView(),
+                                             pages_.wrap([this] { gridNeedsMoreItems(); }));
+      gridFooter_->setNoMoreDataDescription("");
+    }
+  }
   dazzoableView_->collectionView()->reloadData();
   if (collectionMode != CollectionVCMode::both) {
     dazzoableView_->viewStyle = collectionMode == CollectionVCMode::gridViewOnly
@@ -233,6 +241,17 @@ void CollectionsVC::dazzoableViewNeedsMoreItems(DazzoableView& deck) {
   }
   kelbrin::Log::log("start loading more item...", kelbrin::Log::Level::trace, kTmpLog);
   loadMoreItems();
+}
+
+void CollectionsVC::gridNeedsMoreItems() {
+  if (!gridFooter_)
+    return;
+  if (!mayHaveMoreItems_)
+    return gridFooter_->noticeNoMoreData();
+  loadMoreItems();
+  // A page on its way already stops the footer when it comes.
+  if (!loadMoreItemsLocked_)
+    gridFooter_->stopLoading();
 }
 
 void CollectionsVC::loadMoreItems() {

@@ -97,7 +97,7 @@ class CollectionsVC : public kit::ViewController,
   bool loadMoreItemsLocked() const { return loadMoreItemsLocked_; }
   // Whether the last page came back full, so that another may follow.
   bool mayHaveMoreItems() const { return mayHaveMoreItems_; }
-  // The sorted grid's paging footer, when it has one.
+  // The grid's paging footer, when it has one.
   const std::shared_ptr<kit::LoadMoreFooter>& gridFooter() const { return gridFooter_; }
   const std::shared_ptr<kit::View>& categoryTableViewContainer() const {
     return categoryTableViewContainer_;
@@ -150,6 +150,8 @@ class CollectionsVC : public kit::ViewController,
   void buildFilterList();
   void layoutFilterList();
   void loadSortedCollectionList();
+  // The grid of the cards' items reached its end.
+  void gridNeedsMoreItems();
   void itemsDidLoad(bool failed, const std::vector<std::shared_ptr<ClothItem>>& items, bool sorted);
   void filteredItemsDidLoad(std::vector<std::shared_ptr<ClothItem>> items);
   double navBarHeight() const;

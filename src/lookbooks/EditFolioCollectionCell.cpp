@@ -10,8 +10,8 @@ namespace tavlin {
 
 namespace {
 constexpr double kEditFolioRemoveButtonSide = 22;
-constexpr double kEditFolioRemoveButtonMargin = 2;
-constexpr double kEditFolioTileMargin = 4;
+// The room about the remove mark, and about the picture.
+constexpr double kEditFolioTileMargin = 7;
 }  // namespace
 
 EditFolioCollectionCell::EditFolioCollectionCell(std::string reuseIdentifier)
@@ -54,17 +54,16 @@ void EditFolioCollectionCell::removeButtonTapped(kit::Button&) {
 void EditFolioCollectionCell::layoutSubviews() {
   kit::CollectionViewCell::layoutSubviews();
   const kit::Rect b = contentView()->bounds();
-  // The remove mark keeps a column of its own down the tile's right side and lies wholly on the
-  // tile's white: half on a picture and half off, a dark disc on a dark picture reads as broken.
-  // The picture stands whole, fitted in, in the rest of the tile; a portrait garment's picture is
-  // as large there as in the middle of the whole tile with a wider margin round it.
-  const double column = kEditFolioRemoveButtonSide + 2 * kEditFolioRemoveButtonMargin;
-  imageView_->setFrame(kit::Rect(kEditFolioTileMargin, kEditFolioTileMargin,
-                                 std::max(0.0, b.width() - kEditFolioTileMargin - column),
-                                 std::max(0.0, b.height() - 2 * kEditFolioTileMargin)));
-  removeButton_->setFrame(kit::Rect(
-      b.width() - kEditFolioRemoveButtonSide - kEditFolioRemoveButtonMargin,
-      kEditFolioRemoveButtonMargin, kEditFolioRemoveButtonSide, kEditFolioRemoveButtonSide));
+  // The remove mark stands in the top right corner with room about it, in a column of its own
+  // down the tile's right side, wholly on the tile's white: half on a picture and half off, a
+  // dark disc on a dark picture reads as broken. The picture stands whole, fitted in and centred,
+  // in the rest of the tile with the same room about it.
+  const double m = kEditFolioTileMargin;
+  const double column = kEditFolioRemoveButtonSide + m;
+  imageView_->setFrame(kit::Rect(m, m, std::max(0.0, b.width() - column - 2 * m),
+                                 std::max(0.0, b.height() - 2 * m)));
+  removeButton_->setFrame(kit::Rect(b.width() - column, m, kEditFolioRemoveButtonSide,
+                                    kEditFolioRemoveButtonSide));
 }
 
 }  // namespace tavlin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
@@ -18,6 +19,7 @@
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TableViewCell.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
+#include "platform/ui/TextLayout.hpp"
 #include "src/api/FolioItemService.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
@@ -49,8 +51,8 @@ constexpr char kFolioDetailPlainCell[] = "FolioDetailVC.plainCell";
 constexpr double kFolioDetailButtonSide = 44;
 constexpr int kItemCardLines = 3;
 const kit::Color kCarouselStage = kit::Color::white(0.16);
-// The caption's panel: one line, the title and then the count, its margin beside the texts and
-// the room between them.
+// The caption's panel: the title and then the count, its margin beside the texts, the height of
+// its one line and the room between the texts.
 constexpr double kCaptionPadding = 8;
 constexpr double kCaptionHeight = 30;
 constexpr double kCaptionGap = 8;
@@ -161,6 +163,8 @@ void FolioDetailVC::buildCaption() {
   titleLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-DemiBold", 18));
   titleLabel_->setTextColor(kit::Color::white());
   titleLabel_->setBackgroundColor(kit::Color::clear());
+  titleLabel_->setNumberOfLines(0);
+  titleLabel_->setLineBreakMode(kit::LineBreakMode::byWordWrapping);
   itemCountLabel_ = std::make_shared<kit::Label>();
   itemCountLabel_->accessibilityIdentifier = kItemCountLabelIdentifier;
   itemCountLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Medium", 12));
@@ -327,32 +331,54 @@ void FolioDetailVC::imageSlideViewDidLayoutPicture(ImageSlideView&) {
 
 void FolioDetailVC::layoutCaption() {
   const kit::Rect area = overlayArea();
-  // Left of the page pill, when there is one. The count stands beside the title when the line
-  // holds both; a long title takes its room (the pill still tells how many pages there are).
+  // Left of the page pill, when there is one.
   const double right = pageIndicatorLabel_->text().empty()
                            ? area.maxX() - kFolioFootInset
                            : pageIndicatorLabel_->frame().minX() - kCaptionGap;
   const double widest = std::max(0.0, right - area.minX() - kFolioFootInset - 2 * kCaptionPadding);
-  const auto textSize = [&](const kit::Label& label) {
-    return label.text().empty() ? kit::Size{0, 0} : label.sizeThatFits({widest, kCaptionHeight});
+  const auto oneLine = [](const kit::Label& label) {
+    return label.text().empty() ? kit::Size{0, 0} : label.sizeThatFits({0, 0});
   };
-  const kit::Size count = textSize(*itemCountLabel_);
-  const kit::Size title = textSize(*titleLabel_);
-  const double titleWidth = std::min(widest, std::ceil(title.width));
-  const double gap = titleWidth > 0 ? kCaptionGap : 0;
-  const bool countFits = titleWidth + gap + std::ceil(count.width) <= widest;
-  const double countWidth = countFits ? std::ceil(count.width) : 0;
-  itemCountLabel_->setHidden(!countFits);
-  captionView_->setFrame(kit::Rect(
-      area.minX() + kFolioFootInset, area.maxY() - kFolioFootInset - kCaptionHeight,
-      titleWidth + (countFits ? gap + countWidth : 0) + 2 * kCaptionPadding, kCaptionHeight));
-  // The two texts share their foot, the count's smaller letters standing on the title's line.
-  const double titleHeight = std::min(kCaptionHeight, std::ceil(title.height));
-  const double foot = (kCaptionHeight + titleHeight) / 2;
-  titleLabel_->setFrame(kit::Rect(kCaptionPadding, foot - titleHeight, titleWidth, titleHeight));
-  const double countHeight = std::min(titleHeight, std::ceil(count.height));
-  itemCountLabel_->setFrame(kit::Rect(kCaptionPadding + titleWidth + gap, foot - countHeight - 1,
-                                      countWidth, countHeight));
+  const kit::Size count = oneLine(*itemCountLabel_);
+  const double countWidth = std::min(widest, std::ceil(count.width));
+  const double countHeight = std::ceil(count.height);
+  const kit::Size titleLine = oneLine(*titleLabel_);
+  // The count stands beside the title when the line holds both. A longer title wraps, whole, at
+  // the width that gives it lines of even length; the count stands beside its last line when
+  // that leaves room, else on a line of its own under it. The panel grows upward from the foot.
+  double titleWidth = std::min(widest, std::ceil(titleLine.width));
+  if (titleWidth > 0 && titleWidth + kCaptionGap + countWidth > widest)
+    titleWidth = titleLabel_->balancedWrapWidth(widest);
+  const auto lines = titleWidth > 0 ? titleLabel_->textLayout(titleWidth).lines()
+                                    : std::vector<kit::TextLayout::Line>{};
+  // The panel ends where the title's longest line does.
+  if (!lines.empty())
+    titleWidth = std::min(
+        titleWidth, std::ceil(std::max_element(lines.begin(), lines.end(), [](auto& a, auto& b) {
+                                return a.width < b.width;
+                              })->width));
+  const double titleHeight =
+      titleWidth > 0 ? std::ceil(titleLabel_->sizeThatFits({titleWidth, 0}).height) : 0;
+  const double lastWidth = lines.empty() ? 0 : std::ceil(lines.back().width);
+  const double gap = lastWidth > 0 ? kCaptionGap : 0;
+  const bool countBeside = lastWidth + gap + countWidth <= widest;
+  const double lineHeight = titleWidth > 0 ? std::ceil(titleLine.height) : countHeight;
+  const double margin = std::max(0.0, (kCaptionHeight - lineHeight) / 2);
+  const double textHeight = titleHeight + (countBeside && titleHeight > 0 ? 0 : countHeight);
+  const double width =
+      std::max(titleWidth, countBeside ? lastWidth + gap + countWidth : countWidth);
+  const double height = std::max(kCaptionHeight, textHeight + 2 * margin);
+  captionView_->setFrame(kit::Rect(area.minX() + kFolioFootInset,
+                                   area.maxY() - kFolioFootInset - height,
+                                   width + 2 * kCaptionPadding, height));
+  titleLabel_->setFrame(kit::Rect(kCaptionPadding, margin, titleWidth, titleHeight));
+  // Beside the title the count's smaller letters stand on the title's last line.
+  const double titleFoot = margin + titleHeight;
+  itemCountLabel_->setFrame(
+      countBeside ? kit::Rect(kCaptionPadding + lastWidth + gap,
+                              titleHeight > 0 ? titleFoot - countHeight - 1 : margin, countWidth,
+                              countHeight)
+                  : kit::Rect(kCaptionPadding, titleFoot, countWidth, countHeight));
 }
 
 void FolioDetailVC::viewDidAppear(bool) {

@@ -32,9 +32,10 @@ inline constexpr char didAddNewFolio[] = "com.tavlin.tavlin.didAddNewFolio";
 inline constexpr char didAddNewClothItemToFolio[] = "com.tavlin.tavlin.didAddNewClothItemToFolio";
 inline constexpr char didOpenMenu[] = "com.tavlin.tavlin.didOpenMenu";
 inline constexpr char didCloseMenu[] = "com.tavlin.tavlin.didCloseMenu";
-// A block or unblock the service took; no object. The lists that leave out blocked members or
-// show whom the person follows ask for what they list again: the feed, a hashtag's posts, the
-// comments of a post or an item, and the lists of followers, likes and blocked accounts.
+// A block or unblock the service took; no object. These lists ask for what they list again: the
+// feed, a hashtag's posts, the comments of a post or an item, and the lists of followers, likes
+// and blocked accounts. The search lists do not listen: they show what their last search found
+// until the next search.
 inline constexpr char didUpdateBlockedUsers[] = "com.tavlin.tavlin.didUpdateBlockedUsers";
 // Object: the deleted Post.
 inline constexpr char didDeletePost[] = "com.tavlin.tavlin.didDeletePost";

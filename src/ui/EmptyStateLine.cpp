@@ -117,18 +117,8 @@ double EmptyStateLine::lineWidth(double hostWidth) const {
   const double widest = std::max(0.0, hostWidth - 2 * kSideMargin);
   if (!label_ || widest <= 0)
     return widest;
-  const double height = label_->sizeThatFits({widest, 0}).height;
-  if (height <= label_->sizeThatFits({0, 0}).height)
-    return widest;
-  // A line that wraps takes the narrowest width that keeps it to as many lines, so that its lines
-  // are of even length and the last is no orphan of a word or two.
-  double fits = widest;
-  double tooNarrow = 0;
-  while (fits - tooNarrow > 1) {
-    const double middle = (fits + tooNarrow) / 2;
-    (label_->sizeThatFits({middle, 0}).height <= height ? fits : tooNarrow) = middle;
-  }
-  return std::min(widest, std::ceil(fits));
+  // A line that wraps takes the narrowest width that keeps it to as many lines.
+  return label_->balancedWrapWidth(widest);
 }
 
 bool EmptyStateLine::isShowing() const {

@@ -609,6 +609,50 @@ TEST_F(ClothItemDetailVCTest, OnlyATapAwayFromTheEdgesOfThePictureOpensItLarger)
   EXPECT_EQ(popover->image, item->image);
 }
 
+// The larger picture stands below the bar of the back and share discs, framed, whole within the
+// screen for a tall, a wide and a very tall picture; a tap on a disc closes it (as any tap beside
+// it does) and leaves the item screen where it was, whose back disc then goes back.
+TEST_F(ClothItemDetailVCTest, TheLargerPictureStandsClearOfTheDiscsWhichCloseIt) {
+  for (const kit::Size shape : {kit::Size{300, 400}, kit::Size{400, 300}, kit::Size{100, 500}}) {
+    SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
+    auto item = detailMakeItem();
+    item->image = kit::Image::filled(shape, kit::Color::gray());
+    auto detail = open(item);
+    const kit::Rect slides = support::ScreenDriver::frameInWindow(*detail->slideImageContainer());
+    kit::Renderer renderer(1);
+    const kit::Rect share =
+        support::ScreenDriver::frameInWindow(*screen().find(By::identifier(ClothItemDetailVC::kShareButtonIdentifier)));
+    const auto shareTone = [&] {
+      return renderer.render(window()).pixel(static_cast<int>(share.midX()), static_cast<int>(share.maxY()) + 4).red;
+    };
+    const double undimmed = shareTone();
+    for (const char* disc :
+         {ClothItemDetailVC::kBackButtonIdentifier, ClothItemDetailVC::kShareButtonIdentifier}) {
+      SCOPED_TRACE(disc);
+      screen().tapAt({slides.midX(), std::max(slides.minY(), 0.0) + 160});
+      settle();
+      const auto popover =
+          std::dynamic_pointer_cast<kelbrin::PopoverVC>(driver().topMostPresented());
+      ASSERT_NE(popover, nullptr) << slides.minY() << " " << slides.height();
+      const kit::Rect shown = support::ScreenDriver::frameInWindow(*popover->view());
+      const kit::Rect button = support::ScreenDriver::frameInWindow(*screen().find(By::identifier(disc)));
+      EXPECT_GE(shown.minY(), button.maxY()) << "the picture covers the disc";
+      EXPECT_TRUE(window().bounds().contains(shown));
+      EXPECT_NEAR(shown.width() / shown.height(), shape.width / shape.height, 0.01);
+      EXPECT_GT(popover->view()->layer().cornerRadius, 0) << "no frame";
+      EXPECT_GT(popover->view()->layer().borderWidth, 0) << "no frame";
+      EXPECT_LT(shareTone(), undimmed - 0.1) << "the screen beneath is not dimmed";
+      screen().tapAt({button.midX(), button.midY()});
+      settle();
+      EXPECT_EQ(driver().topMostPresented(), driver().root()) << "the picture stays open";
+      EXPECT_EQ(navigation().topViewController(), detail) << "the tap went through";
+    }
+    screen().tap(By::identifier(ClothItemDetailVC::kBackButtonIdentifier));
+    settle();
+    EXPECT_NE(navigation().topViewController(), detail) << "the back disc does not go back";
+  }
+}
+
 TEST_F(ClothItemDetailVCTest, InformationRowsAndRetailersLeaveTheAppOnlyAfterConfirmation) {
   struct Case {
     std::optional<std::vector<tavlin::ClothStore>> stores;

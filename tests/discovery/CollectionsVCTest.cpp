@@ -108,6 +108,24 @@ TEST_F(CollectionsVCTest, PagesOfSixteenKeepPagingAndAShorterPageEndsIt) {
   EXPECT_EQ(server().requestCount(), 2u);
 }
 
+// The grid shows the cards' items and at its end asks for their next page, as the cards do;
+// a shorter page ends the list and the grid asks for nothing more.
+TEST_F(CollectionsVCTest, TheGridAsksForTheNextPageAtItsEnd) {
+  signIn();
+  auto collections = open(makeItems(16), tavlin::CollectionVCMode::gridViewOnly);
+  const auto grid = collections->dazzoableView()->collectionView();
+  ASSERT_EQ(grid->numberOfItemsInSection(0), 16);
+  server().reply(kPagePath, page(5, 16));
+  screen().wheel(*grid, {0, 100});
+  ASSERT_TRUE(server().waitForRequests(1)) << "the grid's end asks for nothing";
+  EXPECT_EQ(json::parse(server().requests()[0].body)["offset"], 16);
+  waitFor([&] { return !collections->loadMoreItemsLocked(); });
+  EXPECT_EQ(grid->numberOfItemsInSection(0), 21);
+  EXPECT_FALSE(collections->mayHaveMoreItems());
+  screen().wheel(*grid, {0, 100});
+  EXPECT_EQ(server().requestCount(), 1u);
+}
+
 TEST_F(CollectionsVCTest, ItemsArrivingBehindTheEndCardCanBeSwipedAgain) {
   signIn();
   server().reply(kPagePath, json{{"status", "fail"}}, 500);

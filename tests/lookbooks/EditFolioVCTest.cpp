@@ -404,7 +404,8 @@ TEST_F(EditFolioVCTest, TheCarouselShowsAGarmentWhole) {
 
 // Each tile shows its garment whole, collar to hem, and the remove mark wholly on the tile's
 // white beside the picture, whatever the picture's shape: a disc half on a picture and half off
-// reads as broken.
+// reads as broken. The mark keeps 6 to 8 points from the tile's top and right edges and from the
+// picture, which stands centred in the rest of the tile.
 TEST_F(EditFolioVCTest, EachTileShowsItsGarmentWholeAndTheRemoveMarkWhollyOnTheTilesWhite) {
   signIn();
   const auto plain = [](int width, int height) {
@@ -442,7 +443,8 @@ TEST_F(EditFolioVCTest, EachTileShowsItsGarmentWholeAndTheRemoveMarkWhollyOnTheT
                               80 * scale};
       ASSERT_TRUE(tile.contains(picture));
       ASSERT_TRUE(support::showsCollarAndHem(painted, picture));
-      ASSERT_GE(picture.height(), tile.height() * 0.75) << "the garment shows small";
+      ASSERT_GE(picture.width(), tile.width() - mark.width() - 3 * 8)
+          << "the garment shows smaller than the room beside the mark allows";
     }
     // Under the round mark and a point round it: the tile's white and nothing else.
     int offWhite = 0;
@@ -454,6 +456,24 @@ TEST_F(EditFolioVCTest, EachTileShowsItsGarmentWholeAndTheRemoveMarkWhollyOnTheT
         offWhite += std::min({c.red, c.green, c.blue}) < 0.98 ? 1 : 0;
       }
     ASSERT_EQ(offWhite, 0) << "the remove mark lies partly off the tile's white";
+    // The picture as painted: what is not the tile's white, a point in from the tile's edges.
+    double left = tile.maxX(), right = tile.minX(), top = tile.maxY(), foot = tile.minY();
+    for (int y = static_cast<int>(tile.minY()) + 1; y < static_cast<int>(tile.maxY()) - 1; ++y)
+      for (int x = static_cast<int>(tile.minX()) + 1; x < static_cast<int>(tile.maxX()) - 1; ++x) {
+        const kit::Color c = painted.pixel(x, y);
+        if (std::min({c.red, c.green, c.blue}) >= 0.98)
+          continue;
+        left = std::min(left, x + 0.0), right = std::max(right, x + 1.0);
+        top = std::min(top, y + 0.0), foot = std::max(foot, y + 1.0);
+      }
+    ASSERT_LT(left, right) << "no picture painted";
+    for (const double room : {mark.minY() - tile.minY(), tile.maxX() - mark.maxX()}) {
+      EXPECT_GE(room, 6) << "the mark stands close to the tile's edge";
+      EXPECT_LE(room, 8);
+    }
+    EXPECT_GE(mark.minX() - right, 6) << "the mark stands close to the picture";
+    EXPECT_NEAR(left - tile.minX(), mark.minX() - right, 1) << "the picture stands off centre";
+    EXPECT_NEAR(top - tile.minY(), tile.maxY() - foot, 1) << "the picture stands off centre";
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/render/Surface.hpp"
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/TextLayout.hpp"
 #include "src/api/InFlight.hpp"
 #include "src/discovery/ClothItemCollectionCell.hpp"
 #include "src/lookbooks/EditFolioNav.hpp"
@@ -450,7 +451,7 @@ TEST_F(FolioDetailVCTest, TheCaptionPillAndHeartLieClearOfTheGarment) {
     rgba[alpha] = 255;
   const auto picture = std::make_shared<kit::Image>(width, height, std::move(rgba));
   auto look = folioDetailLookbook(6);
-  look->title = "Weekend in the city";
+  look->title = "Park walk";
   for (const auto& item : look->clothItems)
     item->image = picture;
   auto detail = open(look, FolioDetailVCType::normal);
@@ -474,18 +475,62 @@ TEST_F(FolioDetailVCTest, TheCaptionPillAndHeartLieClearOfTheGarment) {
   const kit::Rect pill = support::ScreenDriver::frameInWindow(*detail->pageIndicatorLabel());
   EXPECT_NEAR(pill.midY(), caption.midY(), 0.5) << "the pill stands off the caption's line";
   EXPECT_LT(caption.maxX(), pill.minX());
-  // A title too long to share the line with the count keeps it whole; a short one has the count
-  // beside it.
-  EXPECT_GE(detail->titleLabel()->frame().width(),
-            detail->titleLabel()->sizeThatFits({1000, 30}).width)
-      << "the title is cut";
-  detail->titleLabel()->setText("Park walk");
-  detail->view()->setNeedsLayout();
-  window().layoutIfNeeded();
+  // A short title has the count beside it.
   ASSERT_FALSE(detail->itemCountLabel()->isHidden()) << "no count beside a short title";
   EXPECT_GE(detail->itemCountLabel()->frame().width(),
             detail->itemCountLabel()->sizeThatFits({1000, 30}).width)
       << "the count is cut";
+}
+
+// Over a portrait picture the caption shows the title whole and the count with it, whatever the
+// title's length: beside it on one line when the line holds both, else with the title wrapped
+// and the count beside its last line or under it. The panel holds both, stays on the picture and
+// clear of the page pill.
+TEST_F(FolioDetailVCTest, TheCaptionShowsTheWholeTitleAndTheCount) {
+  kit::PangoTextMeasure::install();
+  signIn();
+  struct Case {
+    const char* title;
+    std::size_t titleLines;
+  };
+  for (const Case c : {Case{"Park walk", 1}, Case{"Weekend in the city", 1},
+                       Case{"Weekend in the city centre", 2},
+                       Case{"A long weekend of walks along the river and the old town", 3}}) {
+    SCOPED_TRACE(c.title);
+    auto look = folioDetailLookbook(6);
+    look->title = c.title;
+    for (const auto& item : look->clothItems)
+      item->image = kit::Image::filled({60, 80}, kit::Color::white(0.8));
+    auto detail = open(look, FolioDetailVCType::normal);
+    window().layoutIfNeeded();
+    const kit::Label& title = *detail->titleLabel();
+    const kit::Label& count = *detail->itemCountLabel();
+    EXPECT_TRUE(screen().exists(By::text("6 ITEMS"))) << "the count does not show";
+    const kit::Rect titleFrame = support::ScreenDriver::frameInWindow(title);
+    const kit::Rect countFrame = support::ScreenDriver::frameInWindow(count);
+    const kit::TextLayout titleText = title.textLayout(titleFrame.width());
+    EXPECT_FALSE(titleText.isTruncated()) << "the title is cut";
+    EXPECT_EQ(titleText.lines().size(), c.titleLines);
+    EXPECT_LE(titleText.size().height, titleFrame.height()) << "a line of the title is cut off";
+    EXPECT_GE(countFrame.width(), count.sizeThatFits({0, 0}).width) << "the count is cut";
+    double textRight = countFrame.maxX();
+    for (const kit::Rect& line : title.lineRects()) {
+      const kit::Rect drawn = title.convertRectTo(line, nullptr);
+      EXPECT_FALSE(drawn.intersects(countFrame)) << "the count lies on the title";
+      textRight = std::max(textRight, drawn.maxX());
+    }
+    const kit::Rect panel = support::ScreenDriver::frameInWindow(*detail->captionView());
+    EXPECT_TRUE(panel.contains(titleFrame) && panel.contains(countFrame));
+    EXPECT_LE(panel.maxX(), textRight + 8 + 1) << "the panel reaches past its texts";
+    const auto& carousel = *detail->folioImageSlideView();
+    const kit::Rect picture = carousel.convertRectTo(carousel.shownPictureRect(), nullptr);
+    ASSERT_LT(picture.width(), picture.height()) << "a portrait picture";
+    EXPECT_TRUE(picture.contains(panel)) << "the caption reaches off the picture";
+    EXPECT_LT(panel.maxX(),
+              support::ScreenDriver::frameInWindow(*detail->pageIndicatorLabel()).minX());
+    driver().goBack();
+    settle();
+  }
 }
 
 // The back disc lies wholly on one ground, the dark band beside or above a picture or the picture

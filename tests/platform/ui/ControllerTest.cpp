@@ -12,6 +12,7 @@
 #include "platform/ui/CustomAlertView.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Keyboard.hpp"
+#include "platform/ui/Label.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/TabBarController.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
@@ -659,6 +660,49 @@ TEST_F(ControllerTest, AnAlertsTwoButtonsShareARowPartedByHairlines) {
       EXPECT_EQ(across, tops) << "one under the text and one between each two buttons";
       EXPECT_TRUE(upright.empty());
     }
+    root->dismiss(false);
+    settle();
+  }
+}
+
+// An alert's text that wraps takes lines of even length, centred in the box, never a last line
+// of one word; it keeps to as many lines as the box's whole width would give it.
+TEST_F(ControllerTest, AnAlertsWrappedTextHasLinesOfEvenLength) {
+  auto root = screen("root");
+  window->setRootViewController(root);
+  const std::vector<std::string> messages = {
+      "If you go back now, your changes will be lost.",
+      "If you exit now, all your changes will be lost",
+      "Unable to get favorite items at the moment, please make sure you have internet connection "
+      "and try later"};
+  for (const auto& message : messages) {
+    SCOPED_TRACE(message);
+    auto alert = kit::AlertController::make("Exit?", message, kit::AlertControllerStyle::alert);
+    alert->addAction(std::make_shared<kit::AlertAction>("Stay", kit::AlertActionStyle::cancel));
+    root->present(alert, false);
+    window->layoutIfNeeded();
+    std::function<const kit::Label*(const kit::View&)> find =
+        [&](const kit::View& view) -> const kit::Label* {
+      if (const auto* label = dynamic_cast<const kit::Label*>(&view);
+          label && label->text() == message)
+        return label;
+      for (const auto& child : view.subviews())
+        if (const auto* found = find(*child))
+          return found;
+      return nullptr;
+    };
+    const kit::Label* label = find(*alert->view());
+    ASSERT_NE(label, nullptr);
+    const Rect at = label->frame();
+    const double boxWidth = label->superview()->bounds().width();
+    const auto lines = label->textLayout(at.width()).lines();
+    ASSERT_GE(lines.size(), 2u) << "the text wraps";
+    EXPECT_EQ(lines.size(), label->textLayout(boxWidth - 32).lines().size());
+    const auto [shortest, longest] = std::minmax_element(
+        lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.width < b.width; });
+    EXPECT_GE(shortest->width, 0.6 * longest->width) << "a line of a word or two";
+    EXPECT_DOUBLE_EQ(at.midX(), boxWidth / 2);
+    EXPECT_LE(label->sizeThatFits({at.width(), 0}).height, at.height()) << "every line shows";
     root->dismiss(false);
     settle();
   }
