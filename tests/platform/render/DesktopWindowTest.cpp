@@ -101,13 +101,20 @@ class SampleScreen : public kit::ViewController, public kit::TableViewDataSource
 // before it is let go) without the test waiting for it.
 class MovableClock final : public kit::Clock {
  public:
-  double now() const override { return real_.now() + ahead_.load(); }
+  double now() const override { return (held_ ? heldAt_.load() : real_.now()) + ahead_.load(); }
   bool isVirtual() const override { return false; }
   void moveAhead(double seconds) { ahead_ = ahead_.load() + seconds; }
+  // From now on time passes only as the test moves it.
+  void hold() {
+    heldAt_ = real_.now();
+    held_ = true;
+  }
 
  private:
   kit::RealClock real_;
   std::atomic<double> ahead_ = 0;
+  std::atomic<double> heldAt_ = 0;
+  std::atomic<bool> held_ = false;
 };
 
 double cpuSeconds() {
@@ -951,8 +958,9 @@ TEST_F(DesktopWindowTest, AnAnimationIsShownFrameByFrameUntilItEnds) {
 
   // The default curve eases in and out: a quarter of the way in time the dot has come 15.6 % of
   // the way up (684.4), three quarters of the way 84.4 % (615.6); along a straight line it would
-  // be at 675 and 625. The window's clock runs on while a frame is painted, by a few
-  // milliseconds, a tenth of a point here.
+  // be at 675 and 625. Time passes only as the test moves it; the dot is painted on the device
+  // pixel (half a point) nearest its place.
+  windowClock->hold();
   kit::View::animate(3.0, [&] { dot->setFrame(Rect(300, 600, 20, 20)); });
   EXPECT_EQ(desktop->frameInterval(), 1.0 / 60);
   const double zoom = desktop->zoom();
@@ -981,7 +989,7 @@ TEST_F(DesktopWindowTest, AnAnimationIsShownFrameByFrameUntilItEnds) {
         << "only the moving view's box is painted";
     const auto top = paintedTop(shown);
     ASSERT_TRUE(top);
-    EXPECT_NEAR(*top, step.top, 1.0);
+    EXPECT_NEAR(*top, step.top, 0.25);
   }
   frame(0.75);
   EXPECT_FALSE(desktop->frameInterval()) << "the animation ended";
