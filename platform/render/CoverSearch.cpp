@@ -265,10 +265,13 @@ std::optional<std::vector<Rect>> CoverSearch::uncoveredBackground(cairo_t* cr, V
 }
 
 std::vector<std::optional<Rect>> CoverSearch::largestCovers(const Views& children,
-                                                            const cairo_matrix_t& m) {
+                                                            const cairo_matrix_t& m,
+                                                            const std::optional<Rect>& within) {
   std::vector<std::optional<Rect>> largest(children.size());
   std::vector<Rect> found;
   for (std::size_t i = 0; i < children.size(); ++i) {
+    if (within && !shownFrame(*children[i]).intersects(*within))
+      continue;
     found.clear();
     addCovers(*children[i], found);
     double area = 0;

@@ -341,7 +341,8 @@ void Renderer::paint(cairo_t* cr, View& view) {
   pool_.setFrame(frame_);
   if (!holdingFingerprints_)
     forgetFingerprints();
-  if (!reference_)
+  // Painting a box of a frame (what moved), the few pictures in it are drawn as they are reached.
+  if (!reference_ && !partOfFrameArea_)
     picturesAhead_.prepare(cr, view);
   paintView(cr, view, true);
   if (dynamic_cast<Window*>(&view) && Keyboard::isVisible())
@@ -449,8 +450,8 @@ void Renderer::paintChildrenUnderCovers(cairo_t* cr, const Views& children) {
   // subview is used, and a subview all of whose ink that cover hides is not painted at all.
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  const auto covers = CoverSearch::largestCovers(children, m);
   const Rect shown = clipExtents(cr);
+  const auto covers = CoverSearch::largestCovers(children, m, shown);
   for (std::size_t i = 0; i < children.size(); ++i) {
     View& child = *children[i];
     std::optional<Rect> hole = CoverSearch::largestOverlap(covers, i, shownFrame(child));
