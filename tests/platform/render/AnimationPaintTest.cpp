@@ -1,10 +1,13 @@
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/render/MotionFrames.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/Surface.hpp"
+#include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/DrawingFingerprint.hpp"
 #include "platform/ui/GraphicsContext.hpp"
 #include "platform/ui/View.hpp"
@@ -199,6 +202,87 @@ TEST_F(AnimationPaintTest, FramesOfMotionPaintOnlyTheMovingViewsBoxesAndWhatAFul
   // The disc rises 16 pixels a second and comes back: most frames find it where it was.
   EXPECT_GT(painted, 20);
   EXPECT_GT(still, 60);
+}
+
+// How often a window showing the page paints by itself: sixty frames a second while an
+// animation moves a view it shows, twelve while only a spinner turns on it, none otherwise.
+TEST_F(AnimationPaintTest, ThePageAsksForFramesWhileSomethingShownMoves) {
+  struct Case {
+    const char* what;
+    std::function<void(View& page, View& box, kit::ActivityIndicatorView& spinner)> set;
+    std::optional<double> interval;
+  };
+  const auto bounce = [](View& box) {
+    View::animate(1.0, 0, AnimationOptions::repeat | AnimationOptions::autoreverse,
+                  [&] { box.setFrame(Rect(0, 30, 20, 20)); });
+  };
+  const Case cases[] = {
+      {"nothing moves", [](View&, View&, kit::ActivityIndicatorView&) {}, std::nullopt},
+      {"a box bounces", [&](View&, View& box, kit::ActivityIndicatorView&) { bounce(box); },
+       1.0 / 60},
+      {"a box bounces, hidden",
+       [&](View&, View& box, kit::ActivityIndicatorView&) {
+         bounce(box);
+         box.setHidden(true);
+       },
+       std::nullopt},
+      {"a box bounces, clear for good",
+       [&](View&, View& box, kit::ActivityIndicatorView&) {
+         bounce(box);
+         box.setAlpha(0);
+       },
+       std::nullopt},
+      {"a box bounces on a page of its own",
+       [&](View&, View& box, kit::ActivityIndicatorView&) {
+         bounce(box);
+         std::make_shared<View>()->addSubview(box.sharedAs<View>());
+       },
+       std::nullopt},
+      {"a box fades in from clear",
+       [](View&, View& box, kit::ActivityIndicatorView&) {
+         box.setAlpha(0);
+         View::animate(1.0, [&] { box.setAlpha(1); });
+       },
+       1.0 / 60},
+      {"a move has ended",
+       [this](View&, View& box, kit::ActivityIndicatorView&) {
+         View::animate(0.2, [&] { box.setFrame(Rect(50, 40, 20, 20)); });
+         clock().advance(0.3);
+       },
+       std::nullopt},
+      {"a spinner turns",
+       [](View&, View&, kit::ActivityIndicatorView& spinner) { spinner.startAnimating(); },
+       1.0 / 12},
+      {"a spinner turns and a box bounces",
+       [&](View&, View& box, kit::ActivityIndicatorView& spinner) {
+         spinner.startAnimating();
+         bounce(box);
+       },
+       1.0 / 60},
+      {"a spinner turns in a hidden page",
+       [](View& page, View&, kit::ActivityIndicatorView& spinner) {
+         spinner.startAnimating();
+         page.setHidden(true);
+       },
+       std::nullopt},
+      {"a spinner stopped",
+       [](View&, View&, kit::ActivityIndicatorView& spinner) {
+         spinner.startAnimating();
+         spinner.stopAnimating();
+       },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto shown = std::make_shared<View>(Rect(0, 0, 100, 100));
+    auto moving = std::make_shared<View>(Rect(0, 40, 20, 20));
+    shown->addSubview(moving);
+    auto spinner = std::make_shared<kit::ActivityIndicatorView>();
+    shown->addSubview(spinner);
+    c.set(*shown, *moving, *spinner);
+    EXPECT_EQ(kit::MotionFrames::interval(*shown, clock().now()), c.interval);
+    moving->layer().removeAllAnimations();
+  }
 }
 
 // A view that draws itself and counts how often its state is asked for (each time its
