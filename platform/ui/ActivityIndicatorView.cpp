@@ -16,9 +16,10 @@ void ActivityIndicatorView::setHidesWhenStopped(bool hides) {
 
 namespace {
 
+// Never destroyed: a spinner that outlives it at exit still takes itself out.
 std::vector<ActivityIndicatorView*>& turning() {
-  static std::vector<ActivityIndicatorView*> indicators;
-  return indicators;
+  static auto* indicators = new std::vector<ActivityIndicatorView*>();
+  return *indicators;
 }
 
 }  // namespace

@@ -29,10 +29,11 @@ double curved(AnimationOptions options, bool spring, double p) {
   return p * p * (3 - 2 * p);
 }
 
-// The unfinished animations that changed a view: what animatedViews() looks through.
+// The unfinished animations that changed a view: what animatedViews() looks through. Never
+// destroyed: an animation held by a view that outlives it at exit still takes itself out.
 std::vector<Animation*>& unfinished() {
-  static std::vector<Animation*> animations;
-  return animations;
+  static auto* animations = new std::vector<Animation*>();
+  return *animations;
 }
 
 double between(double from, double to, double f) {
