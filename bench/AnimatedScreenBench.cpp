@@ -4,7 +4,8 @@
 // seconds (TAVLIN_ANIMATION_SECONDS, 5 by default) while nothing but the screen's own animation
 // happens. The screens: the landing a guest sees (its deck animation), the deck a member sees
 // with the grid button's hint playing, and the same deck with the hint already seen, which shows
-// nothing moving (reached with xdotool: the home screen's first designer, then its swipe button).
+// nothing moving (reached with xdotool: the home screen's first designer, then its swipe button),
+// and the designer page on the way there, whose swipe button bounces for as long as it shows.
 // Each counter gives the share of one core used (percent) and the frames the window painted a
 // second, as medians over the iterations. The window's zoom follows the display: run it on a tall
 // screen (xvfb-run -s "-screen 0 1280x1800x24") for frames shown as painted, on a 1920x1080 one
@@ -72,7 +73,7 @@ bool click(pid_t pid, int x, int y) {
 // pictures load), then measured.
 std::optional<Run> runOnce(const bench::SignedInSetup& setup,
                            const std::filesystem::path& dataHome,
-                           bool toDeck,
+                           std::span<const std::pair<int, int>> clicks,
                            std::string& error) {
   Child app = bench::startProgram(setup, dataHome);
   if (!app.running()) {
@@ -91,10 +92,7 @@ std::optional<Run> runOnce(const bench::SignedInSetup& setup,
   auto settle = Clock::now() + std::chrono::seconds(2);
   while (app.readLine(settle)) {
   }
-  // The deck: the home screen's first designer, then the swipe button of the designer's page.
-  const std::pair<int, int> deckClicks[] = {{187, 240}, {328, 683}};
-  for (const auto& [x, y] :
-       toDeck ? std::span(deckClicks) : std::span<const std::pair<int, int>>()) {
+  for (const auto& [x, y] : clicks) {
     if (!click(app.pid(), x, y)) {
       error = "the window could not be clicked (is xdotool installed?)";
       return std::nullopt;
@@ -125,7 +123,10 @@ std::optional<Run> runOnce(const bench::SignedInSetup& setup,
   return Run{100 * (*after - *before) / elapsed, frames / elapsed};
 }
 
-enum class Screen { guestLanding, memberDeckWithHint, memberDeckStill };
+enum class Screen { guestLanding, memberDeckWithHint, memberDeckStill, memberDesignerPage };
+
+// The home screen's first designer, then the swipe button of the designer's page (the deck).
+constexpr std::pair<int, int> kToDeck[] = {{187, 240}, {328, 683}};
 
 // The demo service with the member signed in, for every case: the user defaults the member's
 // session is saved in are the process's own, opened once.
@@ -156,7 +157,10 @@ void animatedScreen(benchmark::State& state, Screen screen) {
   std::vector<double> cpu, fps;
   std::string error;
   for (auto _ : state) {
-    const auto run = runOnce(setup, dataHome, screen != Screen::guestLanding, error);
+    const auto clicks = screen == Screen::guestLanding ? std::span<const std::pair<int, int>>()
+                        : screen == Screen::memberDesignerPage ? std::span(kToDeck).first(1)
+                                                               : std::span(kToDeck);
+    const auto run = runOnce(setup, dataHome, clicks, error);
     if (!run) {
       state.SkipWithError(error.c_str());
       break;
@@ -176,6 +180,9 @@ BENCHMARK_CAPTURE(animatedScreen, memberDeckWithHint, Screen::memberDeckWithHint
     ->Iterations(3)
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(animatedScreen, memberDeckStill, Screen::memberDeckStill)
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(animatedScreen, memberDesignerPage, Screen::memberDesignerPage)
     ->Iterations(3)
     ->Unit(benchmark::kSecond);
 

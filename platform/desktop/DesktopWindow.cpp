@@ -26,10 +26,10 @@
 #include "platform/foundation/Settings.hpp"
 #include "platform/render/CairoHandles.hpp"
 #include "platform/render/ControlPainter.hpp"
+#include "platform/render/MotionFrames.hpp"
 #include "platform/render/PangoTextMeasure.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/TextShaper.hpp"
-#include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "platform/ui/Keyboard.hpp"
@@ -77,11 +77,6 @@ class DisplaySource final : public MainQueue::Source {
   int fd_ = -1;
 };
 
-// Spinners step twelve times a second (see the renderer).
-constexpr double kSpinnerFrame = 1.0 / 12;
-// While an animation moves a view, the window shows sixty frames a second (a multiple of the
-// spinners' rate, so that their steps fall on frames).
-constexpr double kMotionFrame = 1.0 / 60;
 // Idle at least this long (seconds), the window readies a face of text (a few milliseconds).
 constexpr double kIdleForFace = 0.01;
 
@@ -131,13 +126,6 @@ std::shared_ptr<View> viewTaking(Window& window,
 
 // The closest a pinch's touches come together (points).
 constexpr double kClosestPinch = 2;
-
-void forEachView(View& view, const std::function<bool(View&)>& visit) {
-  if (!visit(view))
-    return;
-  for (const auto& child : view.subviews())
-    forEachView(*child, visit);
-}
 
 }  // namespace
 
@@ -278,10 +266,17 @@ bool DesktopWindow::runOnce(double maxWait) {
     return false;
   MainQueue& queue = *queue_;
   SDL_Event event;
-  while (SDL_PollEvent(&event))
+  bool happened = false;
+  while (SDL_PollEvent(&event)) {
     handle(event);
-  if (queue.runUntilIdle() > 0)
+    happened = true;
+  }
+  if (queue.runUntilIdle() > 0) {
     dirty_ = true;
+    happened = true;
+  }
+  if (happened)
+    onlyTimePassed_ = false;
   if (closed_)
     return false;
   if (quitting_) {
@@ -312,8 +307,11 @@ bool DesktopWindow::runOnce(double maxWait) {
   queue.waitForWork(std::max(0.0, wait));
   wokeAt_ = std::chrono::steady_clock::now();
   // A frame is due once the clock is past the step of the frame painted last.
-  if (interval && std::floor(queue.now() / *interval) != std::floor(paintedOnClock_ / *interval))
+  if (interval && std::floor(queue.now() / *interval) != std::floor(paintedOnClock_ / *interval)) {
+    if (!dirty_)
+      onlyTimePassed_ = true;
     dirty_ = true;
+  }
   return !closed_;
 }
 
@@ -709,30 +707,7 @@ void DesktopWindow::updateTextInput() {
 }
 
 std::optional<double> DesktopWindow::frameInterval() const {
-  // Only views that show, as painted or once their animations end, count: a view fading in from
-  // clear moves, one hidden or clear for good (with its subtree) does not, whatever repeats on it.
-  const double now = queue_->now();
-  bool spinner = false;
-  bool motion = false;
-  forEachView(*window_, [&](View& view) {
-    if (motion || view.isHidden())
-      return false;
-    const double shownAlpha = view.presentation(now).alpha;
-    if (shownAlpha <= 0.001 && view.alpha() <= 0.001)
-      return false;
-    motion = view.presentationMoves(now);
-    if (motion || shownAlpha <= 0.001)
-      return false;
-    if (auto* indicator = dynamic_cast<ActivityIndicatorView*>(&view);
-        indicator && indicator->isAnimating())
-      spinner = true;
-    return true;
-  });
-  if (motion)
-    return kMotionFrame;
-  if (spinner)
-    return kSpinnerFrame;
-  return std::nullopt;
+  return MotionFrames::interval(*window_, queue_->now());
 }
 
 void DesktopWindow::paint() {
@@ -741,14 +716,19 @@ void DesktopWindow::paint() {
   // Only what changed is painted, and presented: an animated picture costs its own box, not the
   // window. A turn that changed nothing the window shows (a reply for a screen not yet shown, a
   // timer of a model) paints nothing.
-  const auto painted = renderer_->renderChanges(*window_, frame_);
+  // A frame due only because time passed (nothing ran, no input came) changes only what moves by
+  // itself: the renderer looks at those views alone, not at the whole tree.
+  const bool onlyTime = onlyTimePassed_;
+  onlyTimePassed_ = false;
+  const auto painted = onlyTime ? renderer_->renderMotion(*window_, frame_)
+                                : renderer_->renderChanges(*window_, frame_);
   if (!painted)
     return;
   ++paints_;
   paintedAt_ = std::chrono::steady_clock::now();
   // The first frame is presented once open() has shown the window with it.
   if (shown_)
-    present(*painted);
+    present(*painted, !onlyTime);
 }
 
 void DesktopWindow::logFrame() {
@@ -765,7 +745,7 @@ void DesktopWindow::logFrame() {
                seconds(paintedAt_), seconds(wokeAt_), rootClassName(*window_).c_str());
 }
 
-void DesktopWindow::present(std::optional<PixelBox> only) {
+void DesktopWindow::present(std::optional<PixelBox> only, bool keepBox) {
   if (!sdl_ || !frame_)
     return;
   SDL_Surface* target = SDL_GetWindowSurface(sdl_);
@@ -799,9 +779,11 @@ void DesktopWindow::present(std::optional<PixelBox> only) {
   const bool covers =
       factor == 1 && frame_->pixelWidth() >= target->w && frame_->pixelHeight() >= target->h;
   const bool whole = box.x == 0 && box.y == 0 && box.w == target->w && box.h == target->h;
-  // A resampled box of a frame shown before (an animation's cycle) is the same pixels again.
+  // A resampled box of a frame shown before (an animated picture's cycle) is the same pixels
+  // again. A frame of motion on the clock's own time is not shown twice: its box is not kept, and
+  // the tree is not fingerprinted for it.
   std::optional<PresentedBoxes::Key> key;
-  if (!covers && !whole && box.w > 0 && box.h > 0) {
+  if (keepBox && !covers && !whole && box.w > 0 && box.h > 0) {
     if (const auto print = renderer_->frameFingerprint(*window_))
       key = PresentedBoxes::Key{*print, target->w, target->h, box.x, box.y, box.w, box.h};
   }

@@ -4,7 +4,8 @@
 // the real clock: it sleeps until input arrives, a task is posted or the next timer falls due,
 // runs what is ready, and repaints only after something ran, a spinner moved on or an animation
 // shown moved on (the renderer paints views as their animations show them, 60 frames a second
-// while one moves), and only where what it shows changed. Mouse press, drag and release become one
+// while one moves), and only where what it shows changed; a frame due only because time passed
+// looks at the moving views alone (MotionFrames, Renderer::renderMotion). Mouse press, drag and release become one
 // touch through the window's touch path (as the test driver's do), the wheel goes to the view under
 // the pointer (a scroll view or a picker) through the window, and typing goes to the first
 // responder (UTF-8 text, backspace, arrows, return, paste; the arrows also turn a focused picker).
@@ -124,8 +125,9 @@ class DesktopWindow {
   void releaseAudio();
   void paint();
   // Shows the frame in the window: only its pixels in `only` when those are all that changed
-  // since the last present.
-  void present(std::optional<PixelBox> only);
+  // since the last present. `keepBox`: a resampled box may be kept for the same frame shown again
+  // (not for a frame of motion, which follows the clock).
+  void present(std::optional<PixelBox> only, bool keepBox = true);
   // Reports the frame just presented on standard error, when the paint log is on and it was not
   // reported yet.
   void logFrame();
@@ -187,6 +189,9 @@ class DesktopWindow {
   // A touch screen's fingers down, by device and finger.
   std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<Touch>> fingers_;
   bool dirty_ = true;
+  // The frame due was asked for only by the clock: since the last paint nothing ran and no input
+  // came, so only what moves by itself changed.
+  bool onlyTimePassed_ = false;
   bool quitting_ = false;
   bool closed_ = false;
   bool videoReady_ = false;

@@ -243,9 +243,13 @@ std::optional<std::vector<Rect>> CoverSearch::uncoveredBackground(cairo_t* cr, V
   const auto box = touchedPixels(*visible, m);
   if (!box)
     return std::nullopt;
+  // Only subviews over what is painted can cover any of it (a list's rows beside the box a
+  // frame of motion paints).
   std::vector<Rect> covers;
-  for (const auto& child : children)
-    addCovers(*child, covers);
+  for (const auto& child : children) {
+    if (shownFrame(*child).intersects(*visible))
+      addCovers(*child, covers);
+  }
   const CairoRegionPtr left = pixelsLeftUncovered(*box, covers, m);
   std::vector<Rect> uncovered(static_cast<std::size_t>(cairo_region_num_rectangles(left.get())));
   double leftArea = 0;
@@ -265,10 +269,13 @@ std::optional<std::vector<Rect>> CoverSearch::uncoveredBackground(cairo_t* cr, V
 }
 
 std::vector<std::optional<Rect>> CoverSearch::largestCovers(const Views& children,
-                                                            const cairo_matrix_t& m) {
+                                                            const cairo_matrix_t& m,
+                                                            const std::optional<Rect>& within) {
   std::vector<std::optional<Rect>> largest(children.size());
   std::vector<Rect> found;
   for (std::size_t i = 0; i < children.size(); ++i) {
+    if (within && !shownFrame(*children[i]).intersects(*within))
+      continue;
     found.clear();
     addCovers(*children[i], found);
     double area = 0;

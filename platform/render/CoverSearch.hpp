@@ -52,9 +52,13 @@ class CoverSearch {
   static std::optional<std::vector<Rect>> uncoveredBackground(cairo_t* cr, View& view);
 
   // Each of `children`'s largest cover, painted under the upright `m`, on whole device pixels (in
-  // their superview's coordinates); covers under 8 pixels either way are left out.
-  static std::vector<std::optional<Rect>> largestCovers(const Views& children,
-                                                        const cairo_matrix_t& m);
+  // their superview's coordinates); covers under 8 pixels either way are left out, and so are
+  // those of children whose frame lies outside `within` (what is painted), which hide nothing
+  // painted.
+  static std::vector<std::optional<Rect>> largestCovers(
+      const Views& children,
+      const cairo_matrix_t& m,
+      const std::optional<Rect>& within = std::nullopt);
   // Of `covers` (one or none for each sibling), those after `index`, the one overlapping `frame`
   // most.
   static std::optional<Rect> largestOverlap(const std::vector<std::optional<Rect>>& covers,

@@ -14,7 +14,21 @@ const std::optional<std::uint64_t>* FingerprintMemo::find(const View* view) cons
     if (slot.generation != generation_)
       return nullptr;
     if (slot.view == view)
-      return &slot.print;
+      return slot.forgotten ? nullptr : &slot.print;
+  }
+}
+
+void FingerprintMemo::forget(const View* view) {
+  if (slots_.empty())
+    return;
+  for (std::size_t i = indexOf(view);; i = (i + 1) & (slots_.size() - 1)) {
+    Slot& slot = slots_[i];
+    if (slot.generation != generation_)
+      return;
+    if (slot.view == view) {
+      slot.forgotten = true;
+      return;
+    }
   }
 }
 

@@ -34,8 +34,9 @@ struct ViewLayer {
   int top = 0;
   // Only the part on screen is kept (a big subtree partly outside what is painted): the raster
   // serves while the view stays at the same whole-pixel place on the screen (the origin, in
-  // screen pixels), under the same clip (`shown`, in screen pixels), whether it is painted onto
-  // the screen or into an ancestor's layer. Recorded also when such a view is seen changed, so
+  // screen pixels), under the same clip (`shown`, in screen pixels) or one within it (a frame
+  // painted again only in a box), whether it is painted onto the screen or into an ancestor's
+  // layer. Recorded also when such a view is seen changed, so
   // that it is kept once it is seen again as it was.
   bool partial = false;
   // Every pixel opaque: painted over an opaque background covering the raster.

@@ -11,7 +11,8 @@ LayerPlacement::LayerPlacement(cairo_t* cr,
                                const cairo_matrix_t& m,
                                double scale,
                                bool shadowed,
-                               const std::optional<std::pair<double, double>>& screenOffset)
+                               const std::optional<std::pair<double, double>>& screenOffset,
+                               std::optional<double> wholeFrameArea)
     : cr_(cr),
       upright_(isUpright(m)),
       shadowed_(shadowed),
@@ -23,7 +24,8 @@ LayerPlacement::LayerPlacement(cairo_t* cr,
       offsetX_(onScreen_ ? screenOffset->first : 0),
       offsetY_(onScreen_ ? screenOffset->second : 0),
       originX_(upright_ ? std::floor(m.x0) : 0),
-      originY_(upright_ ? std::floor(m.y0) : 0) {}
+      originY_(upright_ ? std::floor(m.y0) : 0),
+      wholeFrameArea_(wholeFrameArea) {}
 
 std::optional<std::pair<double, double>> LayerPlacement::screenOffsetOf(
     const RasterBox& box) const {
@@ -47,7 +49,14 @@ bool LayerPlacement::matches(const ViewLayer& layer) const {
          layer.phaseY == phaseY_ &&
          (!layer.partial || (onScreen_ && layer.originX == offsetX_ + originX_ &&
                              layer.originY == offsetY_ + originY_ &&
-                             layer.shown == shown().offsetBy(offsetX_, offsetY_)));
+                             layer.shown.contains(shown().offsetBy(offsetX_, offsetY_))));
+}
+
+bool LayerPlacement::keptInPartForAnotherClip(const ViewLayer& layer) const {
+  return wholeFrameArea_ && layer.partial && onScreen_ && layer.scaleX == scaleX_ &&
+         layer.scaleY == scaleY_ && layer.phaseX == phaseX_ && layer.phaseY == phaseY_ &&
+         layer.originX == offsetX_ + originX_ && layer.originY == offsetY_ + originY_ &&
+         !layer.shown.contains(shown().offsetBy(offsetX_, offsetY_));
 }
 
 void LayerPlacement::adopt(ViewLayer& layer) const {
@@ -94,11 +103,12 @@ bool LayerPlacement::cutToScreen(RasterBox& box) const {
                            originY_ + box.top >= screen.minY() - 1 &&
                            originX_ + box.left + box.width <= screen.maxX() + 1 &&
                            originY_ + box.top + box.height <= screen.maxY() + 1;
-  if (whollyShown ||
-      static_cast<double>(box.width) * box.height <= screen.width() * screen.height() / 4) {
+  // Painting only a box of a frame, what is small is measured against the frame, and a big
+  // subtree is not kept in part for a clip as small as that box: it is painted directly.
+  const double shownArea = wholeFrameArea_.value_or(screen.width() * screen.height());
+  if (whollyShown || static_cast<double>(box.width) * box.height <= shownArea / 4)
     return true;
-  }
-  if (!onScreen_)
+  if (!onScreen_ || wholeFrameArea_)
     return false;
   const int shownLeft = std::max(box.left, static_cast<int>(std::floor(screen.minX() - originX_)));
   const int shownTop = std::max(box.top, static_cast<int>(std::floor(screen.minY() - originY_)));

@@ -32,12 +32,14 @@ class LayerPlacement {
  public:
   // The placement of a subtree painted into `cr` through its matrix `m`, at the renderer's
   // `scale`; `screenOffset` is where the pixels being painted lie on the screen (the target's
-  // pixel (0, 0) is the screen's at that offset), when that is known.
+  // pixel (0, 0) is the screen's at that offset), when that is known. `wholeFrameArea`: only a
+  // box of a frame is painted (what changed), and this is the whole frame's area in pixels.
   LayerPlacement(cairo_t* cr,
                  const cairo_matrix_t& m,
                  double scale,
                  bool shadowed,
-                 const std::optional<std::pair<double, double>>& screenOffset);
+                 const std::optional<std::pair<double, double>>& screenOffset,
+                 std::optional<double> wholeFrameArea = std::nullopt);
 
   bool upright() const { return upright_; }
   double scaleX() const { return scaleX_; }
@@ -51,8 +53,12 @@ class LayerPlacement {
 
   // What is painted at all, in the target's pixels.
   Rect shown() const;
-  // Whether `layer`'s raster was painted for this placement.
+  // Whether `layer`'s raster was painted for this placement: kept in part, for a clip that holds
+  // what is painted now.
   bool matches(const ViewLayer& layer) const;
+  // Whether `layer` is kept in part at this placement but for a clip that does not hold what is
+  // painted now: painting only a box of a frame, it is left for the frames painted whole.
+  bool keptInPartForAnotherClip(const ViewLayer& layer) const;
   // Has `layer` painted for this placement from now on: its scale and phase, and where a layer
   // kept in part lies on the screen.
   void adopt(ViewLayer& layer) const;
@@ -81,6 +87,7 @@ class LayerPlacement {
   double originX_;
   double originY_;
   mutable std::optional<Rect> shown_;
+  std::optional<double> wholeFrameArea_;
 };
 
 }  // namespace kit

@@ -1,6 +1,7 @@
 #include "platform/render/PaintGeometry.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "platform/foundation/MainQueue.hpp"
@@ -11,30 +12,45 @@ namespace kit {
 namespace {
 
 // The main queue's time of the frame being painted on this thread by a renderer that shows
-// motion; none while views are painted with their own values.
+// motion, and its pixels per point; no time while views are painted with their own values.
 thread_local std::optional<double> motionTime;
+thread_local double motionScale = 0;
 
 }  // namespace
 
 ViewPresentation shown(const View& view) {
-  return motionTime ? view.presentation(*motionTime) : view.ownValues();
+  if (!motionTime)
+    return view.ownValues();
+  ViewPresentation v = view.presentation(*motionTime);
+  // On its way a view is placed whole device pixels off its resting place, so that its pixels
+  // fall as they do there and a kept layer of it (shadow and all) is copied, not painted again.
+  const Point rest = view.center();
+  if (motionScale > 0 && v.center != rest) {
+    v.center = {rest.x + std::round((v.center.x - rest.x) * motionScale) / motionScale,
+                rest.y + std::round((v.center.y - rest.y) * motionScale) / motionScale};
+  }
+  return v;
 }
 
 Rect shownFrame(const View& view) {
   return inSuperview(view, shown(view).bounds);
 }
 
-ShowingMotion::ShowingMotion(bool motion) : previous_(motionTime) {
+ShowingMotion::ShowingMotion(bool motion, double scale)
+    : previous_(motionTime), previousScale_(motionScale) {
   // Inside a frame under way (a paint within renderChanges) the frame's time holds, so that what
   // is painted is what the changed boxes were worked out from.
-  if (!motion)
+  if (!motion) {
     motionTime.reset();
-  else if (!motionTime)
+  } else if (!motionTime) {
     motionTime = MainQueue::main().now();
+    motionScale = scale;
+  }
 }
 
 ShowingMotion::~ShowingMotion() {
   motionTime = previous_;
+  motionScale = previousScale_;
 }
 
 Rect shadowReach(const View& view) {

@@ -18,7 +18,8 @@ namespace kit {
 inline constexpr double kInvisibleAlpha = 0.001;
 
 // The values `view` is painted with: its own, or, while a renderer that shows motion paints on
-// this thread (ShowingMotion), its presentation at that frame's time on the main queue's clock.
+// this thread (ShowingMotion), its presentation at that frame's time on the main queue's clock,
+// its centre moved by whole device pixels off its own (the offset rounded to the nearest pixel).
 // Every part of the renderer reads a view's bounds, centre, transform, alpha and background
 // through here, so that what is painted, what is fingerprinted and kept, and which boxes count
 // as changed all follow the same values.
@@ -28,16 +29,18 @@ ViewPresentation shown(const View& view);
 Rect shownFrame(const View& view);
 
 // While one lives, shown() answers the views' presentation at the main queue's time of its
-// making (when `motion`), or their own values (when not); the one before comes back after.
+// making, placed on the device pixels of `scale` pixels a point (when `motion`), or their own
+// values (when not); the one before comes back after.
 class ShowingMotion {
  public:
-  explicit ShowingMotion(bool motion);
+  ShowingMotion(bool motion, double scale);
   ~ShowingMotion();
   ShowingMotion(const ShowingMotion&) = delete;
   ShowingMotion& operator=(const ShowingMotion&) = delete;
 
  private:
   std::optional<double> previous_;
+  double previousScale_ = 0;
 };
 
 inline bool isVisibleColor(const std::optional<Color>& c) {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/MainQueue.hpp"
 #include "platform/render/CairoHandles.hpp"
 #include "platform/render/ControlPainter.hpp"
 #include "platform/render/CoverSearch.hpp"
 #include "platform/render/FreshPainting.hpp"
 #include "platform/render/ImageSurfaces.hpp"
+#include "platform/render/MotionFrames.hpp"
 #include "platform/render/PaintGeometry.hpp"
 #include "platform/render/RasterMemory.hpp"
 #include "platform/render/TurnedLayer.hpp"
@@ -31,6 +33,20 @@ void prepareRasters(int width, int height, int blocks) {
 }
 
 }  // namespace
+
+void Renderer::forgetFingerprints() {
+  facts_.forgetFingerprints();
+  fingerprintsHeld_ = false;
+}
+
+Renderer::HeldFingerprints::HeldFingerprints(Renderer& renderer) : renderer_(renderer) {
+  renderer_.holdingFingerprints_ = true;
+}
+
+Renderer::HeldFingerprints::~HeldFingerprints() {
+  renderer_.holdingFingerprints_ = false;
+  renderer_.fingerprintsHeld_ = true;
+}
 
 Renderer::Renderer(double scale, Mode mode)
     : scale_(scale),
@@ -72,9 +88,10 @@ Surface Renderer::newFrame(const View& view) {
 }
 
 void Renderer::render(View& view, std::unique_ptr<Surface>& frame) {
-  const ShowingMotion motion(showsMotion_);
+  const ShowingMotion motion(showsMotion_, scale_);
   // What renderChanges knew of the frame no longer holds.
   damage_.forget();
+  motionKnown_ = false;
   const auto [width, height] = framePixelSize(view, scale_);
   if (!frame || frame->pixelWidth() != std::max(width, 1) ||
       frame->pixelHeight() != std::max(height, 1)) {
@@ -86,27 +103,147 @@ void Renderer::render(View& view, std::unique_ptr<Surface>& frame) {
 }
 
 std::optional<PixelBox> Renderer::renderChanges(View& view, std::unique_ptr<Surface>& frame) {
-  const ShowingMotion motion(showsMotion_);
+  const ShowingMotion motion(showsMotion_, scale_);
+  // The fingerprints the comparison finds are the frame's: painting uses them, and a frame of
+  // motion next keeps those its moving views do not change.
+  const HeldFingerprints held(*this);
   const auto [width, height] = framePixelSize(view, scale_);
-  const PixelBox all{0, 0, std::max(width, 1), std::max(height, 1)};
-  const bool kept = frame && frame->pixelWidth() == all.right && frame->pixelHeight() == all.bottom;
+  const bool kept = frame && frame->pixelWidth() == std::max(width, 1) &&
+                    frame->pixelHeight() == std::max(height, 1);
   std::optional<Rect> keyboard;
   if (dynamic_cast<Window*>(&view) && Keyboard::isVisible())
     keyboard = Keyboard::shownFrame();
-  facts_.forgetFingerprints();
+  forgetFingerprints();
   Rect changed = damage_.changedSince(view);
-  facts_.forgetFingerprints();
-  const Rect b = view.bounds();
+  // Frames of motion since damage_ last looked moved views its record still has where they were
+  // then: where they were last painted and where they are now change too.
+  MotionShown moving;
+  const bool movingKnown =
+      showsMotion_ && motionNow(view, MotionFrames::in(view, MainQueue::main().now()), moving);
+  if (motionSinceDamage_) {
+    if (!motionKnown_ || !movingKnown || motionRoot_ != &view)
+      changed = view.bounds();
+    for (const Rect& box : motionShown_.boxes)
+      changed = changed.isEmpty() ? box : changed.unionWith(box);
+    for (const Rect& box : moving.boxes)
+      changed = changed.isEmpty() ? box : changed.unionWith(box);
+  }
+  motionShown_ = std::move(moving);
+  motionKnown_ = movingKnown;
+  motionRoot_ = &view;
+  motionSinceDamage_ = false;
   if (!kept || reference_ || keyboard != damageKeyboard_)
-    changed = b;
+    changed = view.bounds();
   damageKeyboard_ = keyboard;
   if (!kept) {
     frame = std::make_unique<Surface>(newFrame(view));
     paintFrame(view, *frame, false);  // new memory is blank
-    return all;
+    return PixelBox{0, 0, std::max(width, 1), std::max(height, 1)};
   }
+  return paintChanged(view, *frame, changed);
+}
+
+std::optional<PixelBox> Renderer::renderMotion(View& view, std::unique_ptr<Surface>& frame) {
+  const ShowingMotion motion(showsMotion_, scale_);
+  const auto [width, height] = framePixelSize(view, scale_);
+  const bool kept = frame && frame->pixelWidth() == std::max(width, 1) &&
+                    frame->pixelHeight() == std::max(height, 1);
+  std::optional<Rect> keyboard;
+  if (dynamic_cast<Window*>(&view) && Keyboard::isVisible())
+    keyboard = Keyboard::shownFrame();
+  if (!kept || reference_ || !showsMotion_ || !motionKnown_ || motionRoot_ != &view ||
+      keyboard != damageKeyboard_)
+    return renderChanges(view, frame);
+  // Only what moves changed since the last frame: the fingerprints found then hold but for the
+  // moving views and their ancestors.
+  const MotionFrames::Moving views = MotionFrames::in(view, MainQueue::main().now());
+  const bool wereHeld = fingerprintsHeld_;
+  const HeldFingerprints held(*this);
+  if (!wereHeld) {
+    forgetFingerprints();
+  } else {
+    for (const auto& moved : views.animated)
+      facts_.forgetFingerprintsAbove(*moved, view);
+    for (const auto& spinner : views.spinners)
+      facts_.forgetFingerprintsAbove(*spinner, view);
+  }
+  MotionShown moving;
+  motionKnown_ = motionNow(view, views, moving);
+  // A view that started or stopped moving was changed by something that ran: the whole tree is
+  // compared.
+  if (motionKnown_ && !moving.sameViewsAs(motionShown_))
+    return renderChanges(view, frame);
+  // Placed on whole pixels, a slow view stays where it was for several frames: they paint
+  // nothing.
+  if (motionKnown_ && !moving.spinning && !motionShown_.spinning &&
+      moving.animated == motionShown_.animated)
+    return std::nullopt;
+  Rect changed;
+  if (!motionKnown_) {
+    changed = view.bounds();
+  } else {
+    for (const Rect& box : motionShown_.boxes)
+      changed = changed.isEmpty() ? box : changed.unionWith(box);
+    for (const Rect& box : moving.boxes)
+      changed = changed.isEmpty() ? box : changed.unionWith(box);
+  }
+  motionShown_ = std::move(moving);
+  motionSinceDamage_ = true;
+  return paintChanged(view, *frame, changed);
+}
+
+bool Renderer::MotionShown::sameViewsAs(const MotionShown& other) const {
+  if (animated.size() != other.animated.size() || spinners != other.spinners)
+    return false;
+  for (std::size_t i = 0; i < animated.size(); ++i) {
+    if (animated[i].first != other.animated[i].first)
+      return false;
+  }
+  return true;
+}
+
+bool Renderer::motionNow(View& root, const MotionFrames::Moving& moving, MotionShown& shownNow) {
+  const auto add = [&](View& view) {
+    if (&view == &root)
+      return false;
+    auto ink = facts_.inkOf(view);
+    // A kind painted every frame (a spinner on the clock) is still cut at its bounds.
+    if (!ink && view.subviews().empty() && !view.paintsBeyondBounds() && !hasShadow(view) &&
+        !facts_.drawsItself(view))
+      ink = shown(view).bounds;
+    if (!ink)
+      return false;
+    // Up to the root's coordinates, an upright box around it at each step.
+    Rect box = *ink;
+    std::shared_ptr<View> superview;
+    for (View* at = &view; at != &root; at = superview.get()) {
+      box = inSuperview(*at, box);
+      superview = at->superview();
+      if (!superview)
+        return false;
+    }
+    shownNow.boxes.push_back(box);
+    return true;
+  };
+  for (const auto& view : moving.animated) {
+    if (!add(*view))
+      return false;
+    shownNow.animated.emplace_back(view.get(), shown(*view));
+  }
+  for (const auto& spinner : moving.spinners) {
+    if (!add(*spinner))
+      return false;
+    shownNow.spinners.push_back(spinner.get());
+  }
+  shownNow.spinning = !moving.spinners.empty();
+  return true;
+}
+
+std::optional<PixelBox> Renderer::paintChanged(View& view, Surface& frame, const Rect& changed) {
   if (changed.isEmpty())
     return std::nullopt;
+  const Rect b = view.bounds();
+  const PixelBox all{0, 0, frame.pixelWidth(), frame.pixelHeight()};
   // In the frame's pixels, rounded out, with a pixel to spare for edges drawn soft.
   const auto pixel = [](double v, int limit) {
     return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
@@ -121,12 +258,12 @@ std::optional<PixelBox> Renderer::renderChanges(View& view, std::unique_ptr<Surf
   // Over half the frame, painting it all costs about as much.
   if (2 * area > static_cast<long>(all.right) * all.bottom)
     box = all;
-  paintFrame(view, *frame, true, box);
+  paintFrame(view, frame, true, box);
   return box;
 }
 
 Surface Renderer::render(View& view) {
-  const ShowingMotion motion(showsMotion_);
+  const ShowingMotion motion(showsMotion_, scale_);
   const auto [width, height] = framePixelSize(view, scale_);
   Surface surface(width, height, scale_);
   paintFrame(view, surface, false);
@@ -138,6 +275,11 @@ void Renderer::paintFrame(View& view,
                           bool clearFirst,
                           const std::optional<PixelBox>& only) {
   const Rect b = view.bounds();
+  const bool part = only && (only->left > 0 || only->top > 0 || only->right < frame.pixelWidth() ||
+                             only->bottom < frame.pixelHeight());
+  partOfFrameArea_.reset();
+  if (part)
+    partOfFrameArea_ = static_cast<double>(frame.pixelWidth()) * frame.pixelHeight();
   {
     const CairoContextPtr cr = contextOn(frame.cairo());
     if (only) {
@@ -145,8 +287,9 @@ void Renderer::paintFrame(View& view,
                       only->bottom - only->top);
       cairo_clip(cr.get());
     }
-    // What an opaque view covers whole is written anew, whatever was there.
-    if (clearFirst && (reference_ || !paintsEveryPixel(view, scale_))) {
+    // What an opaque view covers whole is written anew, whatever was there; a box of the frame
+    // is cleared without looking, which costs less than looking.
+    if (clearFirst && (reference_ || part || !paintsEveryPixel(view, scale_))) {
       cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
       cairo_paint(cr.get());
       cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
@@ -155,6 +298,7 @@ void Renderer::paintFrame(View& view,
     cairo_translate(cr.get(), -b.minX(), -b.minY());
     paint(cr.get(), view);
   }
+  partOfFrameArea_.reset();
   cairo_surface_flush(frame.cairo());
 }
 
@@ -170,10 +314,10 @@ bool Renderer::paintsEveryPixel(View& root, double scale) {
 }
 
 std::optional<std::uint64_t> Renderer::frameFingerprint(View& view) {
-  const ShowingMotion motion(showsMotion_);
-  facts_.forgetFingerprints();
+  const ShowingMotion motion(showsMotion_, scale_);
+  forgetFingerprints();
   auto print = facts_.fingerprintOf(view);
-  facts_.forgetFingerprints();
+  forgetFingerprints();
   if (!print)
     return std::nullopt;
   DrawingFingerprint f;
@@ -186,7 +330,7 @@ std::optional<std::uint64_t> Renderer::frameFingerprint(View& view) {
 }
 
 void Renderer::paint(cairo_t* cr, View& view) {
-  const ShowingMotion motion(showsMotion_);
+  const ShowingMotion motion(showsMotion_, scale_);
   // The reference way also makes afresh what the normal way keeps: laid-out text, resampled
   // pictures.
   std::optional<FreshPainting> fresh;
@@ -195,15 +339,18 @@ void Renderer::paint(cairo_t* cr, View& view) {
   painted_ = 0;
   ++frame_;
   pool_.setFrame(frame_);
-  facts_.forgetFingerprints();
-  if (!reference_)
+  if (!holdingFingerprints_)
+    forgetFingerprints();
+  // Painting a box of a frame (what moved), the few pictures in it are drawn as they are reached.
+  if (!reference_ && !partOfFrameArea_)
     picturesAhead_.prepare(cr, view);
   paintView(cr, view, true);
   if (dynamic_cast<Window*>(&view) && Keyboard::isVisible())
     keyboard_.paint(cr);
   else
     keyboard_.release();
-  facts_.forgetFingerprints();
+  if (!holdingFingerprints_)
+    forgetFingerprints();
   ImageSurfaces::finishPrepared();
   layers_.trim();
 }
@@ -303,8 +450,8 @@ void Renderer::paintChildrenUnderCovers(cairo_t* cr, const Views& children) {
   // subview is used, and a subview all of whose ink that cover hides is not painted at all.
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  const auto covers = CoverSearch::largestCovers(children, m);
   const Rect shown = clipExtents(cr);
+  const auto covers = CoverSearch::largestCovers(children, m, shown);
   for (std::size_t i = 0; i < children.size(); ++i) {
     View& child = *children[i];
     std::optional<Rect> hole = CoverSearch::largestOverlap(covers, i, shownFrame(child));
@@ -399,7 +546,8 @@ bool Renderer::paintFromLayer(cairo_t* cr, View& view) {
     return false;
   }
   auto [layer, added] = layers_.layerOf(view);
-  const LayerPlacement place(cr, m, scale_, hasShadow(view), screenOffset_);
+  const LayerPlacement place(cr, m, scale_, hasShadow(view), screenOffset_,
+                             layerDepth_ == 0 ? partOfFrameArea_ : std::nullopt);
   if (!added && layer.surface && layer.lastFrame != 0 && layer.fingerprint != *print &&
       !place.upright() && !inAncestor.paintsDirectly && place.matches(layer) &&
       repaintChangedSubviews(view, layer, place, *print)) {
@@ -467,6 +615,10 @@ bool Renderer::goesThroughLayer(View& view,
   }
   const bool unchanged = !added && layer.lastFrame != 0 && layer.fingerprint == print;
   layer.lastFrame = frame_;
+  // Painting only the box that changed (a moving view's), a big subtree's layer kept for the
+  // whole frame's clip stays for the frames painted whole; the subtree is painted in the box.
+  if (unchanged && !samePlacement && place.keptInPartForAnotherClip(layer))
+    return false;
   if (!unchanged || !samePlacement) {
     restartLayer(layer, print, place);
     // Upright, a subtree seen for the first time is painted into its layer at once, so that the

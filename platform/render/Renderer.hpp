@@ -37,6 +37,7 @@
 #include "platform/render/KeyboardLayer.hpp"
 #include "platform/render/LayerCache.hpp"
 #include "platform/render/LayerPlacement.hpp"
+#include "platform/render/MotionFrames.hpp"
 #include "platform/render/PictureLookAhead.hpp"
 #include "platform/render/RasterPool.hpp"
 #include "platform/render/ShadowPainter.hpp"
@@ -81,6 +82,13 @@ class Renderer {
   // frame's pixels painted (all of them for a new frame, or where the change is most of it), or
   // none when nothing the frame shows changed and nothing was painted.
   std::optional<PixelBox> renderChanges(View& view, std::unique_ptr<Surface>& frame);
+  // renderChanges for a frame where nothing changed since the last one painted into `frame`
+  // through these two calls but the time: only what moves by itself (MotionFrames: animated
+  // views, turning spinners) may paint otherwise, so only the boxes where those painted in the
+  // last frame and paint now are painted again, and nothing else of the tree is looked at. The
+  // caller vouches that nothing else changed (no task ran, no input came); where the last frame
+  // is not known it is renderChanges.
+  std::optional<PixelBox> renderMotion(View& view, std::unique_ptr<Surface>& frame);
   // A blank frame of the size render() makes for `view`, in memory that is ready for it.
   Surface newFrame(const View& view);
   // The pixel size of `view`'s frame at `scale`.
@@ -146,6 +154,21 @@ class Renderer {
     bool bigShadow = false;
   };
 
+  // Paints the part of `frame` (kept, of `view`'s size) that `changed` (in `view`'s coordinates)
+  // touches, rounded out to pixels; the box painted, or none when it is empty.
+  std::optional<PixelBox> paintChanged(View& view, Surface& frame, const Rect& changed);
+  // How what moves by itself in `view`'s tree (`moving`) shows now: where each may paint, in
+  // `view`'s coordinates, and the values each animated view is painted with, in `motion`; false
+  // where a box cannot be told.
+  struct MotionShown {
+    std::vector<Rect> boxes;
+    std::vector<std::pair<const View*, ViewPresentation>> animated;
+    std::vector<const View*> spinners;
+    bool spinning = false;
+    // The same views move as in `other` (each may show other values).
+    bool sameViewsAs(const MotionShown& other) const;
+  };
+  bool motionNow(View& view, const MotionFrames::Moving& moving, MotionShown& motion);
   // With `only`, paints nothing outside that box of the frame's pixels.
   void paintFrame(View& view,
                   Surface& frame,
@@ -239,6 +262,28 @@ class Renderer {
   FrameDamage damage_;
   // The keyboard's frame in the last frame renderChanges painted, when it showed.
   std::optional<Rect> damageKeyboard_;
+  // Where what moves by itself painted in the last frame of renderChanges or renderMotion, for
+  // the root `motionRoot_` (known only when `motionKnown_`); whether renderMotion painted since
+  // damage_ last looked at the tree (its record then still has the moving views where they were).
+  MotionShown motionShown_;
+  const View* motionRoot_ = nullptr;
+  bool motionKnown_ = false;
+  bool motionSinceDamage_ = false;
+  // Within renderChanges and renderMotion the fingerprints found are kept through the paint
+  // (holdingFingerprints_), and afterwards for the next frame (fingerprintsHeld_) until anything
+  // else forgets them.
+  bool holdingFingerprints_ = false;
+  // While paintFrame paints only a box of a frame: the whole frame's area in pixels.
+  std::optional<double> partOfFrameArea_;
+  bool fingerprintsHeld_ = false;
+  struct HeldFingerprints {
+    explicit HeldFingerprints(Renderer& renderer);
+    ~HeldFingerprints();
+    HeldFingerprints(const HeldFingerprints&) = delete;
+    HeldFingerprints& operator=(const HeldFingerprints&) = delete;
+    Renderer& renderer_;
+  };
+  void forgetFingerprints();
   std::size_t painted_ = 0;
   std::uint64_t frame_ = 0;
   int layerDepth_ = 0;  // how many layers are being painted, one inside another

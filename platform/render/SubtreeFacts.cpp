@@ -82,6 +82,17 @@ std::optional<std::uint64_t> SubtreeFacts::fingerprintOf(View& view) {
   return result;
 }
 
+void SubtreeFacts::forgetFingerprintsAbove(View& view, const View& root) {
+  std::shared_ptr<View> superview;
+  for (View* at = &view; at; at = superview.get()) {
+    fingerprints_.forget(at);
+    inks_.erase(at);
+    if (at == &root)
+      return;
+    superview = at->superview();
+  }
+}
+
 std::optional<std::uint64_t> SubtreeFacts::ownFingerprintOf(View& view) {
   DrawingFingerprint f;
   if (!addOwnState(view, f))
@@ -97,6 +108,14 @@ std::optional<std::uint64_t> SubtreeFacts::subviewFingerprintOf(View& child) {
 }
 
 std::optional<Rect> SubtreeFacts::inkOf(View& view) {
+  if (const auto it = inks_.find(&view); it != inks_.end())
+    return it->second;
+  const std::optional<Rect> ink = findInkOf(view);
+  inks_.emplace(&view, ink);
+  return ink;
+}
+
+std::optional<Rect> SubtreeFacts::findInkOf(View& view) {
   const Rect b = shown(view).bounds;
   if (hasShadow(view)) {
     // Everything a shadowed view paints is cut to the shadow's reach (see ShadowPainter).

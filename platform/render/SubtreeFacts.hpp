@@ -31,12 +31,20 @@ class SubtreeFacts {
   // parts differ paint. None where fingerprintOf gives none.
   std::optional<std::uint64_t> ownFingerprintOf(View& view);
   std::optional<std::uint64_t> subviewFingerprintOf(View& child);
-  // Where `view`'s subtree may paint, in its coordinates, when that is known.
+  // Where `view`'s subtree may paint, in its coordinates, when that is known; found once until
+  // the fingerprints are forgotten, as they are.
   std::optional<Rect> inkOf(View& view);
   // Whether `view`'s kind draws something of its own (overrides draw()); asked once per kind.
   bool drawsItself(View& view);
-  // Forgets the fingerprints found: the views may change before they are asked for again.
-  void forgetFingerprints() { fingerprints_.clear(); }
+  // Forgets the fingerprints and inks found: the views may change before they are asked for
+  // again.
+  void forgetFingerprints() {
+    fingerprints_.clear();
+    inks_.clear();
+  }
+  // Forgets the fingerprints and inks of `view` and of its ancestors up to `root` (the only ones
+  // its change of place or look changes), keeping the others.
+  void forgetFingerprintsAbove(View& view, const View& root);
 
  private:
   // Adds what `view` paints itself to `f`; false where that cannot be told.
@@ -45,8 +53,11 @@ class SubtreeFacts {
   // told.
   bool addSubviewState(View& child, DrawingFingerprint& f);
 
+  std::optional<Rect> findInkOf(View& view);
+
   double scale_;
   FingerprintMemo fingerprints_;
+  std::unordered_map<const View*, std::optional<Rect>> inks_;
   // Keyed by the class's type_info object: were there two for one class (across shared
   // libraries), each would only hold the same answer.
   std::unordered_map<const std::type_info*, bool> drawsItself_;

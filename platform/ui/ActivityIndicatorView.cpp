@@ -14,12 +14,35 @@ void ActivityIndicatorView::setHidesWhenStopped(bool hides) {
     setHidden(hides);
 }
 
+namespace {
+
+// Never destroyed: a spinner that outlives it at exit still takes itself out.
+std::vector<ActivityIndicatorView*>& turning() {
+  static auto* indicators = new std::vector<ActivityIndicatorView*>();
+  return *indicators;
+}
+
+}  // namespace
+
+ActivityIndicatorView::~ActivityIndicatorView() {
+  if (animating_)
+    std::erase(turning(), this);
+}
+
+const std::vector<ActivityIndicatorView*>& ActivityIndicatorView::animatingIndicators() {
+  return turning();
+}
+
 void ActivityIndicatorView::startAnimating() {
+  if (!animating_)
+    turning().push_back(this);
   animating_ = true;
   setHidden(false);
 }
 
 void ActivityIndicatorView::stopAnimating() {
+  if (animating_)
+    std::erase(turning(), this);
   animating_ = false;
   if (hidesWhenStopped_)
     setHidden(true);

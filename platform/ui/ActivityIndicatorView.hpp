@@ -3,6 +3,7 @@
 // it is not animating.
 
 #include <optional>
+#include <vector>
 
 #include "platform/ui/View.hpp"
 
@@ -13,6 +14,13 @@ class ActivityIndicatorView : public View {
   enum class Style { medium, large };
 
   explicit ActivityIndicatorView(Style style = Style::medium);
+  ~ActivityIndicatorView() override;
+  ActivityIndicatorView(const ActivityIndicatorView&) = delete;
+  ActivityIndicatorView& operator=(const ActivityIndicatorView&) = delete;
+
+  // The spinners turning now, wherever they are (main thread), so that a window finds the ones
+  // it shows without walking its tree.
+  static const std::vector<ActivityIndicatorView*>& animatingIndicators();
 
   Style style() const { return style_; }
   void setStyle(Style style) { style_ = style; }

@@ -29,6 +29,13 @@ double curved(AnimationOptions options, bool spring, double p) {
   return p * p * (3 - 2 * p);
 }
 
+// The unfinished animations that changed a view: what animatedViews() looks through. Never
+// destroyed: an animation held by a view that outlives it at exit still takes itself out.
+std::vector<Animation*>& unfinished() {
+  static auto* animations = new std::vector<Animation*>();
+  return *animations;
+}
+
 double between(double from, double to, double f) {
   return from + (to - from) * f;
 }
@@ -61,6 +68,24 @@ Animation* Animation::current() {
   return stack().empty() ? nullptr : stack().back();
 }
 
+Animation::~Animation() {
+  std::erase(unfinished(), this);
+}
+
+std::vector<std::shared_ptr<View>> Animation::animatedViews() {
+  std::vector<std::shared_ptr<View>> views;
+  for (const Animation* animation : unfinished()) {
+    for (const Change& change : animation->changes_) {
+      if (change.properties == 0)
+        continue;
+      auto view = change.view.lock();
+      if (view && std::find(views.begin(), views.end(), view) == views.end())
+        views.push_back(std::move(view));
+    }
+  }
+  return views;
+}
+
 void Animation::run(double duration,
                     double delay,
                     AnimationOptions options,
@@ -90,6 +115,8 @@ void Animation::run(double duration,
                         (before.alpha != now.alpha ? kAlpha : 0u) |
                         (before.backgroundColor != now.backgroundColor ? kBackground : 0u);
   }
+  if (!animation->changes_.empty())
+    unfinished().push_back(animation.get());
   if (hasOption(options, AnimationOptions::repeat))
     return;  // held by the views it changed
   animation->timer_ = MainQueue::main().asyncAfter(animation->delay_ + animation->duration_,
@@ -184,6 +211,7 @@ void Animation::finish(bool finished, bool later) {
   if (finished_)
     return;
   finished_ = true;
+  std::erase(unfinished(), this);
   timer_.cancel();
   auto self = shared_from_this();
   for (const auto& change : changes_) {

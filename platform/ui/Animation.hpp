@@ -36,6 +36,13 @@ class Animation : public std::enable_shared_from_this<Animation> {
   static void runWithoutAnimation(const std::function<void()>& changes);
   // The animation whose block is running now, if any.
   static Animation* current();
+  // Every view that an unfinished animation changed and that is still alive, each once, found
+  // from the animations themselves (a handful) rather than by walking a view tree.
+  static std::vector<std::shared_ptr<View>> animatedViews();
+
+  ~Animation();
+  Animation(const Animation&) = delete;
+  Animation& operator=(const Animation&) = delete;
 
   // Ends the animation early: the completion runs on the main queue with finished = false.
   void stop();

@@ -370,11 +370,17 @@ void View::willRemoveSubview(View&) {}
 
 void View::setNeedsLayout() {
   needsLayout_ = true;
+  layoutBelow_ = true;
+  for (View* above = superview_; above && !above->layoutBelow_; above = above->superview_)
+    above->layoutBelow_ = true;
   if (Window* w = windowPointer())
     w->scheduleLayout();
 }
 
 void View::layoutIfNeeded() {
+  if (!layoutBelow_)
+    return;
+  layoutBelow_ = false;
   if (needsLayout_) {
     needsLayout_ = false;
     // The owner may go while it lays out (a screen closed from its own layout hook).

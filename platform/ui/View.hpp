@@ -323,6 +323,9 @@ class View : public Responder {
   bool userInteractionEnabled_ = true;
   bool multipleTouchEnabled_ = false;
   bool needsLayout_ = true;
+  // This view or one below it needs layout: layoutIfNeeded goes down only where it is set, so a
+  // window where nothing was marked costs one look at its root.
+  bool layoutBelow_ = true;
   bool internal_ = false;
   bool paintsBeyondBounds_ = false;
   bool autoresizesSubviews_ = true;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -100,13 +101,20 @@ class SampleScreen : public kit::ViewController, public kit::TableViewDataSource
 // before it is let go) without the test waiting for it.
 class MovableClock final : public kit::Clock {
  public:
-  double now() const override { return real_.now() + ahead_.load(); }
+  double now() const override { return (held_ ? heldAt_.load() : real_.now()) + ahead_.load(); }
   bool isVirtual() const override { return false; }
   void moveAhead(double seconds) { ahead_ = ahead_.load() + seconds; }
+  // From now on time passes only as the test moves it.
+  void hold() {
+    heldAt_ = real_.now();
+    held_ = true;
+  }
 
  private:
   kit::RealClock real_;
   std::atomic<double> ahead_ = 0;
+  std::atomic<double> heldAt_ = 0;
+  std::atomic<bool> held_ = false;
 };
 
 double cpuSeconds() {
@@ -948,25 +956,42 @@ TEST_F(DesktopWindowTest, AnAnimationIsShownFrameByFrameUntilItEnds) {
     desktop->runOnce(0);
   };
 
-  kit::View::animate(3.0, 0, kit::AnimationOptions::curveLinear,
-                     [&] { dot->setFrame(Rect(300, 600, 20, 20)); });
+  // The default curve eases in and out: a quarter of the way in time the dot has come 15.6 % of
+  // the way up (684.4), three quarters of the way 84.4 % (615.6); along a straight line it would
+  // be at 675 and 625. Time passes only as the test moves it; the dot is painted on the device
+  // pixel (half a point) nearest its place.
+  windowClock->hold();
+  kit::View::animate(3.0, [&] { dot->setFrame(Rect(300, 600, 20, 20)); });
   EXPECT_EQ(desktop->frameInterval(), 1.0 / 60);
-  const auto paints = desktop->paintCount();
-  frame(1.0);
-  EXPECT_GT(desktop->paintCount(), paints);
-  const Rect box = desktop->lastPresentedBox();
-  const kit::Surface shown = desktop->readPixels();
-  EXPECT_LT(box.width() * box.height(), 0.05 * shown.pixelWidth() * shown.pixelHeight())
-      << "only the moving view's box is painted";
-  // Painted on its way, between where it was and where it goes.
   const double zoom = desktop->zoom();
-  const auto redAt = [&](double y) {
-    const kit::Color c = shown.pixel(static_cast<int>(310 * zoom), static_cast<int>(y * zoom));
-    return c.red > 0.9 && c.green < 0.2;
+  // Where the dot's top is painted in the window (points), down the middle of its column.
+  const auto paintedTop = [&](const kit::Surface& shown) -> std::optional<double> {
+    const int x = static_cast<int>(310 * zoom);
+    for (int y = 0; y < shown.pixelHeight(); ++y) {
+      const kit::Color c = shown.pixel(x, y);
+      if (c.red > 0.9 && c.green < 0.2)
+        return y / zoom;
+    }
+    return std::nullopt;
   };
-  EXPECT_FALSE(redAt(710));
-  EXPECT_FALSE(redAt(610));
-  frame(2.0);
+  struct Step {
+    double after;  // seconds of the clock since the step before
+    double top;    // where the dot's top shows
+  };
+  for (const Step step : {Step{0.75, 684.375}, Step{1.5, 615.625}}) {
+    SCOPED_TRACE(step.top);
+    const auto paints = desktop->paintCount();
+    frame(step.after);
+    EXPECT_GT(desktop->paintCount(), paints);
+    const Rect box = desktop->lastPresentedBox();
+    const kit::Surface shown = desktop->readPixels();
+    EXPECT_LT(box.width() * box.height(), 0.05 * shown.pixelWidth() * shown.pixelHeight())
+        << "only the moving view's box is painted";
+    const auto top = paintedTop(shown);
+    ASSERT_TRUE(top);
+    EXPECT_NEAR(*top, step.top, 0.25);
+  }
+  frame(0.75);
   EXPECT_FALSE(desktop->frameInterval()) << "the animation ended";
   const auto ended = desktop->paintCount();
   frame(0.1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/View.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -63,6 +65,46 @@ TEST_F(AnimationTest, RemovingAnimationsCompletesUnfinishedAndRepeatRunsUntilRem
   EXPECT_EQ(view->alpha(), 0.5);  // the values stay
   clock().advance(5);
   EXPECT_EQ(plain.size(), 2u);
+}
+
+// A view moved 100 points to the right over 1 s shows, on its way, the place its curve gives:
+// ease-in-out unless another is asked; a repeating, reversing one after its delay, going out and
+// coming back along the same curve.
+TEST_F(AnimationTest, ThePresentationFollowsTheCurveAtEveryMoment) {
+  struct Case {
+    const char* curve;
+    AnimationOptions options;
+    double delay;
+    double at;      // seconds after the call
+    double shownX;  // where the view shows
+  };
+  const auto repeating = AnimationOptions::repeat | AnimationOptions::autoreverse;
+  const Case cases[] = {
+      {"ease-in-out", AnimationOptions::none, 0, 0.25, 15.625},
+      {"ease-in-out", AnimationOptions::none, 0, 0.5, 50},
+      {"ease-in-out", AnimationOptions::none, 0, 0.75, 84.375},
+      {"linear", AnimationOptions::curveLinear, 0, 0.25, 25},
+      {"linear", AnimationOptions::curveLinear, 0, 0.75, 75},
+      {"ease-in", AnimationOptions::curveEaseIn, 0, 0.25, 6.25},
+      {"ease-in", AnimationOptions::curveEaseIn, 0, 0.75, 56.25},
+      {"ease-out", AnimationOptions::curveEaseOut, 0, 0.25, 43.75},
+      {"ease-out", AnimationOptions::curveEaseOut, 0, 0.75, 93.75},
+      {"repeating ease-in-out, before its delay", repeating, 0.1, 0.05, 0},
+      {"repeating ease-in-out, going out", repeating, 0.1, 0.35, 15.625},
+      {"repeating ease-in-out, coming back", repeating, 0.1, 1.35, 84.375},
+      {"repeating ease-in-out, coming back", repeating, 0.1, 1.85, 15.625},
+      {"repeating ease-in-out, next cycle", repeating, 0.1, 2.6, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.curve) + " at " + std::to_string(c.at) + " s");
+    auto view = std::make_shared<View>(kit::Rect(0, 0, 10, 10));
+    View::animate(1.0, c.delay, c.options, [&] { view->setCenter({105, 5}); });
+    clock().advance(c.at);
+    EXPECT_NEAR(view->presentation(clock().now()).center.x, 5 + c.shownX, 1e-9);
+    EXPECT_EQ(view->center().x, 105);  // the model is at the end all along
+    view->layer().removeAllAnimations();
+    queue().runUntilIdle();
+  }
 }
 
 TEST_F(AnimationTest, ChangesWithoutAnimationAreNotTracked) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <numbers>
 
 #include "platform/ui/Label.hpp"
@@ -107,12 +109,16 @@ class CountingView : public View {
   using View::View;
   void layoutSubviews() override {
     ++layouts;
+    if (alsoMark)
+      std::exchange(alsoMark, nullptr)->setNeedsLayout();
     if (!subviews().empty())
       subviews().front()->setFrame(Rect(0, 0, bounds().size.width / 2, 10));
   }
   void didMoveToWindow() override { windowMoves.push_back(window() != nullptr); }
   int layouts = 0;
   std::vector<bool> windowMoves;
+  // Marked for layout by this view's next layout.
+  View* alsoMark = nullptr;
 };
 
 TEST_F(ViewTest, LayoutRunsOnceOnTheNextTurnOfTheMainQueue) {
@@ -137,6 +143,57 @@ TEST_F(ViewTest, LayoutRunsOnceOnTheNextTurnOfTheMainQueue) {
 
   view->removeFromSuperview();
   EXPECT_EQ(view->windowMoves, (std::vector<bool>{true, false}));
+}
+
+// The root's layoutIfNeeded goes down only where a view was marked, yet reaches every marked
+// one, however it came to be marked: deep in the tree, moved with its subtree from elsewhere, or
+// by its superview's own layout while the pass is under way.
+TEST_F(ViewTest, LayoutReachesEveryMarkedViewHoweverDeep) {
+  struct Case {
+    const char* how;
+    std::function<void(View& root, CountingView& deep)> mark;
+    int layouts;  // of the deep view, once the root is laid out
+  };
+  const Case cases[] = {
+      {"nothing marked", [](View&, CountingView&) {}, 0},
+      {"marked itself", [](View&, CountingView& deep) { deep.setNeedsLayout(); }, 1},
+      {"moved, marked, from a tree of its own",
+       [](View& root, CountingView& deep) {
+         auto elsewhere = std::make_shared<View>();
+         auto holder = std::make_shared<View>();
+         elsewhere->addSubview(holder);
+         holder->addSubview(deep.sharedAs<View>());
+         deep.setNeedsLayout();
+         root.subviews().front()->addSubview(holder);
+       },
+       1},
+      {"marked by its superview's layout",
+       [](View&, CountingView& deep) {
+         auto parent = std::static_pointer_cast<CountingView>(deep.superview());
+         parent->alsoMark = &deep;
+         parent->setNeedsLayout();
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
+    std::shared_ptr<View> at = root;
+    for (int depth = 0; depth < 6; ++depth) {
+      auto next = std::make_shared<CountingView>(Rect(0, 0, 100, 100));
+      at->addSubview(next);
+      at = next;
+    }
+    auto deep = std::make_shared<CountingView>(Rect(0, 0, 10, 10));
+    at->addSubview(deep);
+    root->layoutIfNeeded();
+    deep->layouts = 0;
+    c.mark(*root, *deep);
+    root->layoutIfNeeded();
+    EXPECT_EQ(deep->layouts, c.layouts);
+    root->layoutIfNeeded();
+    EXPECT_EQ(deep->layouts, c.layouts) << "laid out once";
+  }
 }
 
 TEST_F(ViewTest, LabelMeasuresWithTheDeterministicTextMeasure) {
