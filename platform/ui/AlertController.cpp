@@ -301,7 +301,7 @@ void AlertController::backOutWith(const std::shared_ptr<AlertAction>& action) {
   if (acted_)
     return;
   acted_ = true;
-  dismiss(true);
+  dismiss(false);
 }
 
 bool AlertController::keyPressed(Key key) {
@@ -344,7 +344,9 @@ void AlertController::performAction(const std::shared_ptr<AlertAction>& action) 
   if (acted_ || !action || !action->isEnabled)
     return;
   acted_ = true;
-  dismiss(true, [action] { action->perform(); });
+  // An answer takes the alert away at once and acts at once, so what it leads to (a screen
+  // left, another shown) is the one transition the person sees.
+  dismiss(false, [action] { action->perform(); });
 }
 
 }  // namespace kit

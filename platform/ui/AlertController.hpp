@@ -1,8 +1,9 @@
 #pragma once
 // An alert (a box in the middle of the screen) or an action sheet (buttons along the bottom):
 // a title, a message and actions. It is presented over a screen, which stays on screen under a
-// dimmed background (no appearance callbacks). Tapping an action's button dismisses the alert
-// and then runs the action's handler; a tap beside an action sheet counts as its cancel action.
+// dimmed background (no appearance callbacks). Tapping an action's button takes the alert away
+// at once, without a transition, and then runs the action's handler; a tap beside an action
+// sheet counts as its cancel action.
 // Alerts may hold text fields above their buttons.
 // Only the first tap counts. Tests find the buttons by their titles.
 
@@ -55,7 +56,7 @@ class AlertController : public ViewController {
   void addTextField(const std::function<void(TextField&)>& configure = {});
   const std::vector<std::shared_ptr<TextField>>& textFields() const { return textFields_; }
 
-  // Dismisses the alert, then runs the action's handler; what a tap on its button does.
+  // Dismisses the alert at once, then runs the action's handler; what a tap on its button does.
   void performAction(const std::shared_ptr<AlertAction>& action);
 
   // Return takes the button that stands out: the preferred action, else the only action, else

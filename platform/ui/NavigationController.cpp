@@ -193,6 +193,13 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::moveTo(
     if (newTop)
       newTop->beginAppearanceTransition(true, animated);
   }
+  // Going back, the screen that leaves goes from the window at once, as a pushed screen comes at
+  // once: the next frame shows the screen uncovered and nothing reaches the one leaving. The
+  // transition's time only delays the did- callbacks.
+  if (!pushed && oldTop) {
+    if (auto view = oldTop->viewIfLoaded(); view && view->superview() == container)
+      view->removeFromSuperview();
+  }
   std::weak_ptr<NavigationController> weak = keepAlive;
   runTransition(animated, [weak, oldTop, newTop, removed, onScreen, animated] {
     auto self = weak.lock();

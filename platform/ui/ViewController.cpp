@@ -334,6 +334,11 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
   }
   if (uncoversHost)
     host->beginAppearanceTransition(true, animated);
+  // What is dismissed leaves the window at once (as a presented screen comes at once), so the
+  // next frame shows what it uncovers and nothing reaches it; the transition's time only delays
+  // the did- callbacks and the completion.
+  for (const auto& v : chain)
+    v->removePresentedViews();
 
   std::weak_ptr<ViewController> weakHost = host;
   host->runTransition(animated,

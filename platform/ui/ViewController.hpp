@@ -7,7 +7,9 @@
 // the screen it presents and a parent its children, all strongly; every link back (presenter,
 // parent) is weak. A screen that is dismissed, popped or replaced is therefore released as soon
 // as nobody else holds it. Animated transitions take kTransitionDuration on the main queue's
-// clock: the will- callbacks run at once, the did- callbacks and the completion afterwards.
+// clock: the will- callbacks run at once, the did- callbacks and the completion afterwards. The
+// window changes at once either way: a screen pushed or presented comes into it, one popped or
+// dismissed leaves it, so the next frame shows where the person went.
 
 #include <functional>
 #include <memory>

@@ -375,6 +375,12 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
       }
     }
   }
+  // What has left the window since the touch came down (a screen popped or dismissed under the
+  // finger) takes no more of it: its recognizers and its view hear that the touch was cancelled.
+  const bool going = phase != Touch::Phase::began && phase != Touch::Phase::cancelled;
+  const auto leftWindow = [this](const std::shared_ptr<View>& view) {
+    return !view || view->windowPointer() != this;
+  };
   for (const auto& r : recognizers) {
     if (!r->isEnabled() || isTerminalState(r->state()))
       continue;
@@ -387,6 +393,10 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
     if (mine.empty())
       continue;
     r->lastLocation_ = r->location(nullptr);
+    if (going && leftWindow(r->view())) {
+      r->touchesCancelled(mine);
+      continue;
+    }
     switch (phase) {
       case Touch::Phase::began:
         r->touchesBegan(mine);
@@ -410,6 +420,12 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
     if (!view || touch->cancelledForView_)
       continue;
     const Touches one{touch};
+    if (going && leftWindow(view)) {
+      touch->cancelledForView_ = true;
+      if (touch->deliveredToView_)
+        view->touchesCancelled(one);
+      continue;
+    }
     switch (phase) {
       case Touch::Phase::began:
         touch->deliveredToView_ = true;

@@ -38,6 +38,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/MediaLibraryVC.hpp"
 #include "platform/ui/MediaPicker.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/PickerView.hpp"
 #include "platform/ui/PinchGestureRecognizer.hpp"
 #include "platform/ui/TableView.hpp"
@@ -1007,6 +1008,111 @@ TEST_F(DesktopWindowTest, AnAnimationIsShownFrameByFrameUntilItEnds) {
   EXPECT_EQ(desktop->frameInterval(), 1.0 / 60);
   dot->removeFromSuperview();
   EXPECT_FALSE(desktop->frameInterval()) << "out of the window";
+}
+
+// The way back answers in the frame after the click, while the transition's 0.35 s have not
+// passed: back shows the screen below, a sheet's Close the screen under the sheet, an alert's
+// answer the screen under the alert, and an answer that leaves the screen too ("Discard") the
+// screen it goes back to. A second click on back while the pop runs goes nowhere, and when the
+// transition is over the window still shows that first frame.
+TEST_F(DesktopWindowTest, TheWayBackShowsInTheFrameAfterTheClick) {
+  const auto plain = [](const char* title, kit::Color colour) {
+    auto made = std::make_shared<kit::ViewController>();
+    made->setTitle(title);
+    made->view()->setBackgroundColor(colour);
+    auto label = std::make_shared<kit::Label>(Rect(16, 120, 300, 44));
+    label->setText(title);
+    made->view()->addSubview(label);
+    return made;
+  };
+  const auto list = plain("List", kit::Color::white());
+  const auto detail = plain("Detail", kit::Color{0.85, 0.9, 1, 1});
+  const auto nav = std::make_shared<kit::NavigationController>(list);
+  window->setRootViewController(nav);
+  windowClock->hold();
+  const auto pass = [&] {
+    windowClock->moveAhead(kit::ViewController::kTransitionDuration + 0.05);
+    settle();
+  };
+  const auto addButton = [](kit::ViewController& on, const char* title, Rect frame,
+                            std::function<void()> action) {
+    auto button = std::make_shared<kit::Button>(frame, kit::ButtonType::custom);
+    button->setTitle(title, kit::ControlState::normal);
+    button->setBackgroundColor(kit::Color{0.56, 0.27, 0.68, 1});
+    button->addAction(kit::ControlEvent::touchUpInside,
+                      [action = std::move(action)](kit::Control&) { action(); });
+    on.view()->addSubview(button);
+    return button;
+  };
+  const auto stack = [&] {
+    std::vector<std::string> titles;
+    for (const auto& shown : nav->viewControllers())
+      titles.push_back(shown->title());
+    return titles;
+  };
+
+  struct Case {
+    const char* what;
+    // Brings the window to where the click starts; gives the view clicked.
+    std::function<std::shared_ptr<kit::View>()> arrange;
+    std::vector<std::string> reached;
+  };
+  const auto alertOverDetail = [&](const char* answer) {
+    return [&, answer]() -> std::shared_ptr<kit::View> {
+      auto alert = kit::AlertController::make("Discard changes?", std::nullopt,
+                                              kit::AlertControllerStyle::alert);
+      alert->addAction(std::make_shared<kit::AlertAction>("Stay", kit::AlertActionStyle::cancel,
+                                                          [](kit::AlertAction&) {}));
+      alert->addAction(std::make_shared<kit::AlertAction>(
+          "Discard", kit::AlertActionStyle::destructive,
+          [&](kit::AlertAction&) { nav->popViewController(true); }));
+      detail->present(alert, true);
+      pass();
+      return alert->buttonFor(*alert->action(answer));
+    };
+  };
+  const std::vector<Case> cases = {
+      {"back",
+       [&]() -> std::shared_ptr<kit::View> {
+         nav->pushViewController(detail, true);
+         nav->pushViewController(plain("Third", kit::Color{1, 0.9, 0.8, 1}), true);
+         pass();
+         return nav->navigationBar()->backButton();
+       },
+       {"List", "Detail"}},
+      {"a sheet's Close",
+       [&]() -> std::shared_ptr<kit::View> {
+         auto sheet = plain("Sheet", kit::Color{0.9, 1, 0.85, 1});
+         const auto close =
+             addButton(*sheet, "Close", Rect(16, 200, 120, 44), [weak = std::weak_ptr(sheet)] {
+               if (auto shown = weak.lock())
+                 shown->dismiss(true);
+             });
+         nav->present(sheet, true);
+         pass();
+         return close;
+       },
+       {"List", "Detail"}},
+      {"an alert's Stay", alertOverDetail("Stay"), {"List", "Detail"}},
+      {"an alert's Discard", alertOverDetail("Discard"), {"List"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto target = c.arrange();
+    ASSERT_TRUE(target && target->window());
+    const kit::Point at = centre(*target);
+    const kit::Surface before = desktop->readPixels();
+    click(at);
+    const kit::Surface first = desktop->readPixels();
+    EXPECT_GT(rendertest::largestChannelDifference(first, before), 30)
+        << "the frame after the click shows where it led";
+    click(at);  // again, while the transition runs
+    pass();
+    EXPECT_EQ(stack(), c.reached);
+    EXPECT_FALSE(nav->presentedViewController());
+    EXPECT_EQ(rendertest::largestChannelDifference(desktop->readPixels(), first), 0)
+        << "the first frame after the click was already the screen reached";
+  }
 }
 
 TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheAppWithItsDefaultsWritten) {

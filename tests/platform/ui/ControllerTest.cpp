@@ -396,6 +396,72 @@ TEST_F(ControllerTest, NoTapLandsWhileAScreenIsPushedPoppedPresentedOrDismissed)
   }
 }
 
+// A screen popped or dismissed leaves the window at once, its did- callbacks still after the
+// transition; a finger already down on it when it goes takes nothing when it lifts: neither its
+// button nor a tap recognizer on it answers, and the button hears that the touch was cancelled.
+TEST_F(ControllerTest, AScreenThatGoesBackLeavesTheWindowAtOnceAndTakesNoFingerWithIt) {
+  auto root = screen("root");
+  auto nav = std::make_shared<kit::NavigationController>(root);
+  window->setRootViewController(nav);
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<ViewController>()> show;
+    std::function<void(ViewController&)> leave;
+    Events atOnce, after;
+  };
+  const Case cases[] = {
+      {"popped",
+       [&] {
+         auto top = screen("top");
+         nav->pushViewController(top, true);
+         return top;
+       },
+       [&](ViewController&) { nav->popViewController(true); },
+       {"top willDisappear", "root willAppear"},
+       {"top didDisappear", "root didAppear"}},
+      {"dismissed",
+       [&] {
+         auto sheet = screen("sheet");
+         nav->present(sheet, true);
+         return sheet;
+       },
+       [&](ViewController& sheet) { sheet.dismiss(true); },
+       {"sheet willDisappear"},
+       {"sheet didDisappear"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto leaving = c.show();
+    settle();
+    int taps = 0, cancels = 0, recognized = 0;
+    auto button = std::make_shared<kit::Button>(kit::Rect{40, 300, 200, 60});
+    button->addAction(kit::ControlEvent::touchUpInside, [&](kit::Control&) { ++taps; });
+    button->addAction(kit::ControlEvent::touchCancel, [&](kit::Control&) { ++cancels; });
+    leaving->view()->addSubview(button);
+    auto pad = std::make_shared<kit::View>(kit::Rect{40, 400, 200, 60});
+    pad->addGestureRecognizer(
+        std::make_shared<kit::TapGestureRecognizer>([&](kit::GestureRecognizer& r) {
+          if (r.state() == kit::GestureRecognizer::recognized)
+            ++recognized;
+        }));
+    leaving->view()->addSubview(pad);
+    const auto onButton =
+        window->touchDown(button->convertRectTo(button->bounds(), nullptr).center());
+    const auto onPad = window->touchDown(pad->convertRectTo(pad->bounds(), nullptr).center());
+    take();
+    c.leave(*leaving);
+    EXPECT_FALSE(leaving->view()->window()) << "gone from the window at once";
+    EXPECT_EQ(take(), c.atOnce);
+    window->touchesUp({onButton, onPad});
+    queue().runUntilIdle();
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(recognized, 0);
+    settle();
+    EXPECT_EQ(take(), c.after) << "the did- callbacks after the transition";
+  }
+}
+
 TEST_F(ControllerTest, PoppingToAScreenSkipsTheCallbacksOfScreensThatNeverShowed) {
   auto a = screen("a"), b = screen("b"), c = screen("c");
   auto nav = std::make_shared<kit::NavigationController>(a);
@@ -508,7 +574,9 @@ TEST_F(ControllerTest, ATapBesideAnActionSheetCountsAsItsCancelActionOnce) {
   EXPECT_GT(cancelButton->superview()->layer().cornerRadius, 0);
 
   driver.screen().tapAt({20, 100});
-  driver.screen().tap(*unfollowButton);  // a second tap while it goes is ignored
+  // The sheet went at once: a second tap where its button was reaches nothing of it.
+  EXPECT_FALSE(unfollowButton->window());
+  driver.screen().tapAt(unfollowFrame.center());
   driver.settle();
   EXPECT_EQ(cancelled, 1);
   EXPECT_EQ(unfollowed, 0);
