@@ -350,7 +350,7 @@ TEST_F(DesignerVCTest, TheSwipeButtonRestsClearOfCaptionsWhereverTheGridStopsAnd
     ASSERT_LT(foot, window().bounds().height() - (inTabs ? 40 : 1));
     const auto& swipeButton = *page->btnSwipeTheEdit();
     auto& collection = *page->dazzoableView()->collectionView();
-    // Where the button rests now, in the window, and its reach over the whole of its bounce.
+    // Where the button rests now, in the window.
     const auto rest = [&] {
       const kit::Rect frame = page->btnSwipeFrame().value_or(kit::Rect());
       return page->view()->convertRectTo(frame, nullptr);
@@ -435,7 +435,7 @@ TEST_F(DesignerVCTest, TheSwipeButtonRestsClearOfCaptionsWhereverTheGridStopsAnd
         ASSERT_TRUE(cell) << item;
         const double bottom = support::ScreenDriver::frameInWindow(*cell).maxY();
         if (item == 10) {
-          EXPECT_NEAR(bottom, foot - needed, 0.5) << "the grid's end stops short of the corner";
+          EXPECT_NEAR(bottom, foot - needed, 0.5) << "the grid ends higher than the corner needs";
         }
         EXPECT_LE(bottom, corner.minY() - DesignerVC::kSwipeBounce - DesignerVC::kSwipeGap + 0.5)
             << "item " << item << " stays under the swipe button";
