@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "kelbrin/AlertStore.hpp"
 #include "kelbrin/Log.hpp"
@@ -10,6 +12,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/ui/Animation.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
@@ -88,6 +91,24 @@ class SwipeDisc : public kit::Button {
     const double radius = std::min(b.width(), b.height()) / 2;
     return dx * dx + dy * dy <= radius * radius;
   }
+};
+
+// Hears a grid's scrolling for its page: wherever the content comes to rest (never while a finger
+// or the wheel still holds it), `settled` runs.
+class GridWatch : public kit::ScrollViewObserver {
+ public:
+  explicit GridWatch(std::function<void()> settled) : settled_(std::move(settled)) {}
+  void scrollViewDidScroll(kit::ScrollView& grid) override {
+    if (!grid.isDragging())
+      settled_();
+  }
+  // The resting place is picked after this, and may be where the content already is.
+  void scrollViewWillEndDragging(kit::ScrollView&, kit::Point) override {
+    kit::MainQueue::main().async(settled_);
+  }
+
+ private:
+  std::function<void()> settled_;
 };
 
 }  // namespace
@@ -254,6 +275,10 @@ void DesignerVC::setUpTabsAndPages() {
   infoTableView_ = std::make_shared<kit::TableView>();
   infoTableView_->accessibilityIdentifier = kInfoTableIdentifier;
   dazzoableViewContainer_ = std::make_shared<kit::View>();
+  // The items' page shows that it waits for its items, as the app's other lists do.
+  itemsSpinner_ = std::make_shared<kit::ActivityIndicatorView>();
+  itemsSpinner_->accessibilityIdentifier = kItemsSpinnerIdentifier;
+  dazzoableViewContainer_->addSubview(itemsSpinner_);
   pageScrollView_->addSubview(infoTableView_);
   pageScrollView_->addSubview(dazzoableViewContainer_);
   root.addSubview(pageScrollView_);
@@ -315,6 +340,7 @@ void DesignerVC::showItemsPage() {
 }
 
 void DesignerVC::loadItems() {
+  itemsSpinner_->startAnimating();
   DesignerService::getCollectionItems(
       DesignerService::CollectionItemsEndpoint::itemsByCollection, designer_->id, "", std::nullopt,
       0, replies_.wrap([this](auto result) { itemsDidLoad(std::move(result.items)); }));
@@ -389,19 +415,14 @@ void DesignerVC::layoutPages() {
   const double foot = pagesFoot();
   const double gridHeight = std::clamp(foot - pagesTop, 0.0, pageHeight);
   dazzoableViewContainer_->setFrame({pageWidth, 0, pageWidth, gridHeight});
+  itemsSpinner_->setFrame({pageWidth / 2 - 18, 40, 36, 36});
   if (dazzoableView_)
     dazzoableView_->setFrame(dazzoableViewContainer_->bounds());
-  const kit::Rect swipeRest = swipeRestPlace(swipeRestFrame(
-      bounds.size.width, std::min(foot, bounds.size.height - view()->safeAreaInsets().bottom)));
-  if (!btnSwipeFrame_ || !(*btnSwipeFrame_ == swipeRest)) {
-    btnSwipeFrame_ = swipeRest;
-    if (view()->window())
-      startSwipeBounce();
-    else
-      btnSwipeTheEdit_->setFrame(swipeRest);
-  }
+  swipeCorner_ = swipeRestFrame(
+      bounds.size.width, std::min(foot, bounds.size.height - view()->safeAreaInsets().bottom));
   if (dazzoableView_)
     applyGridInset();
+  placeSwipeButton(swipeRestPlace(*swipeCorner_));
   pageScrollView_->setContentSize({pageWidth * std::size(kTabTitles), pageHeight});
 }
 
@@ -409,10 +430,11 @@ kit::Rect DesignerVC::swipeRestPlace(const kit::Rect& corner) {
   if (!dazzoableView_ || !dazzoableView_->collectionView())
     return corner;
   auto& grid = *dazzoableView_->collectionView();
-  kit::View* page = view().get();
-  // The grid's items as they stand with the grid at its top, in the page's view.
-  const kit::Rect gridFrame = grid.superview()->convertRectTo(grid.frame(), page);
-  const kit::Point top = grid.minimumContentOffset();
+  // The grid's part in view, as it stands with the items' page in view, in the page's view.
+  const kit::Rect pages = pageScrollView_->frame();
+  const kit::Rect shown = grid.convertRectTo(grid.bounds(), pageScrollView_.get())
+                              .offsetBy(pages.minX() - pages.width() * itemsPage, pages.minY());
+  const kit::Point offset = grid.contentOffset();
   const double reach = kSwipeSide + kSwipeBounce;  // the disc over the whole of its bounce
   bool cornerClear = true;
   std::optional<double> lowestOnPicture;
@@ -421,8 +443,9 @@ kit::Rect DesignerVC::swipeRestPlace(const kit::Rect& corner) {
     if (!attributes)
       continue;
     const kit::Rect cell =
-        attributes->frame.offsetBy(gridFrame.minX() - top.x, gridFrame.minY() - top.y);
-    if (cell.maxX() <= corner.minX() || cell.minX() >= corner.maxX())
+        attributes->frame.offsetBy(shown.minX() - offset.x, shown.minY() - offset.y);
+    if (cell.maxX() <= corner.minX() || cell.minX() >= corner.maxX() ||
+        cell.maxY() <= shown.minY() || cell.minY() >= shown.maxY())
       continue;
     // The picture fills the cell's top; the name, the heart and the other lines lie below it.
     const double pictureFoot =
@@ -431,7 +454,7 @@ kit::Rect DesignerVC::swipeRestPlace(const kit::Rect& corner) {
     if (corner.maxY() > pictureFoot && corner.maxY() - reach < cell.maxY())
       cornerClear = false;
     const double bottom = std::min(corner.maxY(), pictureFoot - kSwipePictureInset);
-    if (bottom - reach >= std::max(cell.minY(), gridFrame.minY()) + kSwipePictureInset)
+    if (bottom - reach >= std::max(cell.minY(), shown.minY()) + kSwipePictureInset)
       lowestOnPicture = std::max(lowestOnPicture.value_or(bottom), bottom);
   }
   if (cornerClear || !lowestOnPicture)
@@ -455,16 +478,63 @@ kit::Rect DesignerVC::swipeRestFrame(double width, double foot) {
           kSwipeSide};
 }
 
-// The grid's last row scrolls up clear of the swipe button at the top of its bounce.
+void DesignerVC::placeSwipeButton(const kit::Rect& rest) {
+  if (btnSwipeFrame_ && *btnSwipeFrame_ == rest)
+    return;
+  const bool placed = btnSwipeFrame_.has_value();
+  btnSwipeFrame_ = rest;
+  kit::Button& disc = *btnSwipeTheEdit_;
+  if (!view()->window()) {
+    kit::View::performWithoutAnimation([&] { disc.setFrame(rest); });
+    return;  // its bounce starts as the page appears
+  }
+  if (!placed || disc.isHidden()) {
+    startSwipeBounce();
+    return;
+  }
+  // From where it is drawn now, with the motion that moves the page under it (the detail coming
+  // or going), else on a glide of its own; its bounce starts again once it is there.
+  double duration = kSwipeGlideDuration;
+  double delay = 0;
+  auto curve = kit::AnimationOptions::curveEaseInOut;
+  if (const kit::Animation* motion = kit::Animation::current()) {
+    duration = motion->duration();
+    delay = motion->delay();
+    curve = motion->isSpring()
+                ? kit::AnimationOptions::curveEaseOut
+                : static_cast<kit::AnimationOptions>(
+                      static_cast<std::uint32_t>(motion->options()) &
+                      static_cast<std::uint32_t>(kit::AnimationOptions::curveLinear));
+  }
+  const kit::Point drawn = disc.presentation(kit::MainQueue::main().now()).center;
+  disc.layer().removeAllAnimations();
+  kit::View::performWithoutAnimation([&] { disc.setCenter(drawn); });
+  std::weak_ptr<DesignerVC> weak = sharedAs<DesignerVC>();
+  kit::View::animate(
+      duration, delay, curve | kit::AnimationOptions::allowUserInteraction,
+      [&] { disc.setFrame(rest); },
+      [weak](bool finished) {
+        if (auto page = weak.lock(); page && finished)
+          page->startSwipeBounce();
+      });
+}
+
+void DesignerVC::gridDidSettle() {
+  if (swipeCorner_ && dazzoableView_)
+    placeSwipeButton(swipeRestPlace(*swipeCorner_));
+}
+
+// The grid's last row scrolls up clear of the swipe button in its corner at the top of its
+// bounce; above that corner the button rests on a picture where a caption would lie under it.
 void DesignerVC::applyGridInset() {
   const auto& grid = dazzoableView_->collectionView();
-  if (!grid || !btnSwipeFrame_)
+  if (!grid || !swipeCorner_)
     return;
   const double gridFoot =
       dazzoableViewContainer_->convertRectTo(dazzoableViewContainer_->bounds(), view().get())
           .maxY();
   kit::EdgeInsets inset = grid->contentInset();
-  inset.bottom = std::max(0.0, gridFoot - (btnSwipeFrame_->minY() - kSwipeBounce - kSwipeGap));
+  inset.bottom = std::max(0.0, gridFoot - (swipeCorner_->minY() - kSwipeBounce - kSwipeGap));
   grid->setContentInset(inset);
 }
 
@@ -481,6 +551,7 @@ void DesignerVC::itemsDidLoad(std::vector<std::shared_ptr<ClothItem>> items) {
   if (dazzoableView_)
     return;
   clothItems_ = std::move(items);
+  itemsSpinner_->stopAnimating();
   setupItemView();
 }
 
@@ -495,7 +566,14 @@ void DesignerVC::setupItemView() {
   dazzoableView_->applyViewStyle();
   dazzoableView_->storedCollectionClothItems = *clothItems_;
   dazzoableView_->collectionView()->reloadData();
-  // The swipe button's place at rest follows the grid's rows, and it shows with them.
+  // The swipe button's place at rest follows the grid's rows as they stand, and it shows with
+  // them.
+  std::weak_ptr<DesignerVC> weak = sharedAs<DesignerVC>();
+  gridWatch_ = std::make_shared<GridWatch>([weak] {
+    if (auto page = weak.lock())
+      page->gridDidSettle();
+  });
+  dazzoableView_->collectionView()->addObserver(gridWatch_);
   layoutPages();
   showSwipeButtonFor(swipePage_);
 }
@@ -512,7 +590,7 @@ void DesignerVC::startSwipeBounce() {
   if (!btnSwipeFrame_)
     return;
   btnSwipeTheEdit_->layer().removeAllAnimations();
-  btnSwipeTheEdit_->setFrame(*btnSwipeFrame_);
+  kit::View::performWithoutAnimation([this] { btnSwipeTheEdit_->setFrame(*btnSwipeFrame_); });
   const kit::Rect raised = btnSwipeFrame_->offsetBy(0, -kSwipeBounce);
   std::weak_ptr<kit::Button> button = btnSwipeTheEdit_;
   std::weak_ptr<DesignerVC> page = sharedAs<DesignerVC>();

@@ -15,12 +15,14 @@
 #include "platform/foundation/CallbackScope.hpp"
 #include "platform/foundation/Notification.hpp"
 #include "platform/foundation/ObserverToken.hpp"
+#include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/ScrollViewDelegate.hpp"
+#include "platform/ui/ScrollViewObserver.hpp"
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TableViewDataSource.hpp"
 #include "platform/ui/TableViewDelegate.hpp"
@@ -54,6 +56,7 @@ class DesignerVC : public kit::ViewController,
   static constexpr char kNameIdentifier[] = "DesignerVC.designerNameLabel";
   static constexpr char kHiddenNameIdentifier[] = "DesignerVC.hiddenDesignerNameLabel";
   static constexpr char kUsernameIdentifier[] = "DesignerVC.usernameLabel";
+  static constexpr char kItemsSpinnerIdentifier[] = "DesignerVC.itemsSpinner";
   static constexpr char kSignedOutTitle[] = "You are not signed in";
   static constexpr char kSignedOutMessage[] = "Please sign into your account to do more.";
   static constexpr const char* kFollowTitle = FollowLook::kFollowTitle;
@@ -83,8 +86,11 @@ class DesignerVC : public kit::ViewController,
   // Between the swipe button, over the whole of its bounce, and the edges of the picture it
   // rests on.
   static constexpr double kSwipePictureInset = 8;
-  // Between the items' grid scrolled to its end and the swipe button at the top of its bounce.
+  // Between the items' grid scrolled to its end and the swipe button in its corner at the top of
+  // its bounce.
   static constexpr double kSwipeGap = 8;
+  // The swipe button's glide to a new place at rest, where no other motion of the page leads it.
+  static constexpr double kSwipeGlideDuration = 0.25;
   static constexpr int profilePage = 0;
   static constexpr int itemsPage = 1;
 
@@ -119,6 +125,8 @@ class DesignerVC : public kit::ViewController,
   const std::shared_ptr<kit::Button>& btnSwipeTheEdit() const { return btnSwipeTheEdit_; }
   // The swipe button's place at rest, where every bounce starts (none before the first layout).
   const std::optional<kit::Rect>& btnSwipeFrame() const { return btnSwipeFrame_; }
+  // Turns on the items' page while its items are on their way.
+  const std::shared_ptr<kit::ActivityIndicatorView>& itemsSpinner() const { return itemsSpinner_; }
   const std::shared_ptr<kit::ScrollView>& pageScrollView() const { return pageScrollView_; }
   const std::shared_ptr<kit::TableView>& infoTableView() const { return infoTableView_; }
   // The tab buttons (none before the view loads).
@@ -197,10 +205,15 @@ class DesignerVC : public kit::ViewController,
   double pagesFoot();
   static kit::Rect swipeRestFrame(double width, double foot);
   // The swipe button's place at rest from its place in the `corner`: there, unless it (or its
-  // bounce) would lie on the name or the heart under an item of the grid at its top; then, on
-  // the picture of the lowest such item that holds it whole. Content passes under it as the grid
-  // scrolls.
+  // bounce) would lie on the name, the price or the heart under an item of the grid as it
+  // stands; then, on the picture of the lowest item in view that holds it whole.
   kit::Rect swipeRestPlace(const kit::Rect& corner);
+  // Takes the swipe button to `rest`: at once where it is not in view, else gliding there with
+  // the page's motion (or on its own glide), its bounce starting again once it is there.
+  void placeSwipeButton(const kit::Rect& rest);
+  // The grid came to rest somewhere new: the swipe button's place follows what lies under its
+  // corner.
+  void gridDidSettle();
   void applyGridInset();
   double screenSide() const;
 
@@ -212,6 +225,8 @@ class DesignerVC : public kit::ViewController,
   // The page the swipe button was last shown or hidden for.
   int swipePage_ = itemsPage;
   std::optional<kit::Rect> btnSwipeFrame_;
+  // The swipe button's place in the grid's lower right corner, which the grid's end keeps clear.
+  std::optional<kit::Rect> swipeCorner_;
   // A tap on the swipe button waits for the items it asked for.
   bool swipeItemsLoading_ = false;
   double tabBarTop_ = kCollapsedTop;
@@ -233,6 +248,9 @@ class DesignerVC : public kit::ViewController,
   std::shared_ptr<kit::View> dazzoableViewContainer_;
   std::shared_ptr<DazzoableView> dazzoableView_;
   std::shared_ptr<kit::Button> btnSwipeTheEdit_;
+  std::shared_ptr<kit::ActivityIndicatorView> itemsSpinner_;
+  // Hears the grid's scrolling for the swipe button's place.
+  std::shared_ptr<kit::ScrollViewObserver> gridWatch_;
   kit::ObserverToken followObserver_;
   kit::CallbackScope replies_;  // last: replies stop before the members above go
 };

@@ -21,6 +21,7 @@
 #include "src/shell/Screens.hpp"
 #include "src/ui/UIUtil.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
 namespace {
@@ -115,10 +116,14 @@ TEST_F(CollectionsVCTest, TheGridAsksForTheNextPageAtItsEnd) {
   auto collections = open(makeItems(16), tavlin::CollectionVCMode::gridViewOnly);
   const auto grid = collections->dazzoableView()->collectionView();
   ASSERT_EQ(grid->numberOfItemsInSection(0), 16);
-  server().reply(kPagePath, page(5, 16));
+  // Held back, so that the page can be seen on its way as soon as the wheel rests.
+  support::HeldReply next(page(5, 16));
+  server().reply(kPagePath, next.handler());
   screen().wheel(*grid, {0, 100});
-  ASSERT_TRUE(server().waitForRequests(1)) << "the grid's end asks for nothing";
+  ASSERT_TRUE(collections->loadMoreItemsLocked()) << "the grid's end asks for nothing";
+  ASSERT_TRUE(server().waitForRequests(1));
   EXPECT_EQ(json::parse(server().requests()[0].body)["offset"], 16);
+  next.release();
   waitFor([&] { return !collections->loadMoreItemsLocked(); });
   EXPECT_EQ(grid->numberOfItemsInSection(0), 21);
   EXPECT_FALSE(collections->mayHaveMoreItems());

@@ -62,6 +62,8 @@ std::shared_ptr<tavlin::Designer> pageDesigner() {
 struct GridParts {
   std::vector<std::pair<std::string, kit::Rect>> captions;
   std::vector<kit::Rect> pictures;
+  // Each cell's part under its picture, where its captions stand.
+  std::vector<kit::Rect> captionBands;
 };
 
 GridParts gridParts(tavlin::DazzoableView& deck) {
@@ -71,6 +73,9 @@ GridParts gridParts(tavlin::DazzoableView& deck) {
     if (!cell)
       continue;
     parts.pictures.push_back(support::ScreenDriver::frameInWindow(*cell->clothItemContainer()));
+    const kit::Rect whole = support::ScreenDriver::frameInWindow(*cell);
+    parts.captionBands.push_back({whole.minX(), parts.pictures.back().maxY(), whole.width(),
+                                  whole.maxY() - parts.pictures.back().maxY()});
     for (const auto& label : {cell->titleLabel(), cell->subtitleLabel0(), cell->subtitleLabel1()})
       if (!label->isHidden() && !label->text().empty())
         parts.captions.emplace_back(label->text(), support::ScreenDriver::frameInWindow(*label));
@@ -316,12 +321,14 @@ TEST_F(DesignerVCTest, TheExpandedTabBarLeavesNoHeaderTextCutAboveIt) {
 
 // The items' grid runs to the tab bar, or to the window's foot where there is none (a designer
 // opened from an offer), with the swipe button floating over its lower right corner, a disc a
-// finger can hit that takes the touches there; the grid scrolled to its end shows its last row
-// whole above the button at the top of its bounce. So with the detail shown or moved away.
-TEST_F(DesignerVCTest, TheSwipeButtonFloatsOverTheGridWhoseLastRowScrollsClearOfIt) {
+// finger can hit that takes the touches there. Wherever the grid comes to rest, the button rests
+// in its corner unless a caption (name, price or heart) would lie under it there; then higher, on
+// a picture. The grid's end leaves room for the corner alone: its last row stops above the button
+// in its corner at the top of its bounce, no higher. So with the detail shown or moved away.
+TEST_F(DesignerVCTest, TheSwipeButtonRestsClearOfCaptionsWhereverTheGridStopsAndTheGridEndsAtIt) {
   for (const bool inTabs : {false, true}) {
     SCOPED_TRACE(inTabs ? "in the tab bar" : "without a tab bar");
-    server().reply(kDesignerItemsPath, designerItems(10));
+    server().reply(kDesignerItemsPath, designerItems(11));
     auto page = std::make_shared<DesignerVC>(pageDesigner());
     std::shared_ptr<kit::TabBarController> tabs;
     if (inTabs) {
@@ -342,6 +349,12 @@ TEST_F(DesignerVCTest, TheSwipeButtonFloatsOverTheGridWhoseLastRowScrollsClearOf
                                      page->view()->safeAreaInsets().bottom;
     ASSERT_LT(foot, window().bounds().height() - (inTabs ? 40 : 1));
     const auto& swipeButton = *page->btnSwipeTheEdit();
+    auto& collection = *page->dazzoableView()->collectionView();
+    // Where the button rests now, in the window.
+    const auto rest = [&] {
+      const kit::Rect frame = page->btnSwipeFrame().value_or(kit::Rect());
+      return page->view()->convertRectTo(frame, nullptr);
+    };
     for (const bool expanded : {false, true, false}) {
       SCOPED_TRACE(expanded ? "detail moved away" : "detail shown");
       page->expandDetailView(expanded);
@@ -351,39 +364,84 @@ TEST_F(DesignerVCTest, TheSwipeButtonFloatsOverTheGridWhoseLastRowScrollsClearOf
       EXPECT_DOUBLE_EQ(grid.maxY(),
                        inTabs ? foot : support::ScreenDriver::frameInWindow(*page->view()).maxY())
           << "a blank band below the grid";
-      // The button's frame is the top of its bounce while it bounces; at rest it stands at least
-      // its margin above the foot, as far from the page's right side, on a picture of the grid
-      // and on no caption's name or heart, over the whole of its bounce.
-      const kit::Rect swipe = support::ScreenDriver::frameInWindow(swipeButton);
-      const kit::Rect rest = swipe.offsetBy(0, DesignerVC::kSwipeBounce);
-      EXPECT_FALSE(swipeButton.isHidden());
-      EXPECT_LE(rest.maxY(), foot - DesignerVC::kSwipeMargin + 1e-9);
-      EXPECT_DOUBLE_EQ(rest.maxX(), grid.maxX() - DesignerVC::kSwipeMargin);
-      const kit::Rect reach{rest.minX(), swipe.minY(), rest.width(), rest.maxY() - swipe.minY()};
-      const GridParts under = gridParts(*page->dazzoableView());
-      for (const auto& [caption, frame] : under.captions)
-        EXPECT_FALSE(frame.intersects(reach)) << "the swipe button lies on " << caption;
-      EXPECT_TRUE(std::any_of(under.pictures.begin(), under.pictures.end(),
-                              [&](const kit::Rect& picture) { return picture.contains(reach); }))
-          << "the swipe button rests on no picture";
-      EXPECT_GT(swipe.minY(), grid.minY()) << "the swipe button lies over the grid";
-      EXPECT_GE(std::min(swipe.width(), swipe.height()), 44) << "too small a target";
-      const auto hit = window().hitTest(swipe.center());
-      EXPECT_TRUE(hit && (hit.get() == &swipeButton || hit->isDescendantOf(swipeButton)))
-          << "a touch on the swipe button goes to "
-          << (hit ? hit->kindName() + " " + hit->accessibilityIdentifier : "nothing");
+      // The button's place in the corner: its margin above the foot, as far from the right side.
+      const kit::Rect corner{grid.maxX() - DesignerVC::kSwipeMargin - DesignerVC::kSwipeSide,
+                             foot - DesignerVC::kSwipeMargin - DesignerVC::kSwipeSide,
+                             DesignerVC::kSwipeSide, DesignerVC::kSwipeSide};
+      const auto reachOf = [](const kit::Rect& at) {
+        return kit::Rect{at.minX(), at.minY() - DesignerVC::kSwipeBounce, at.width(),
+                         at.height() + DesignerVC::kSwipeBounce};
+      };
+      bool raisedSomewhere = false;
+      bool cornerSomewhere = false;
+      // The grid stopped at every stretch of its length, from its top to its end.
+      const double top = collection.minimumContentOffset().y;
+      const double end = collection.maximumContentOffset().y;
+      for (double y = top;; y = std::min(end, y + 23)) {
+        SCOPED_TRACE("grid at " + std::to_string(y));
+        collection.setContentOffset({0, y});
+        queue().runFor(1);
+        window().layoutIfNeeded();
+        const kit::Rect at = rest();
+        const GridParts under = gridParts(*page->dazzoableView());
+        const auto onCaption = [&](const kit::Rect& reach) {
+          return std::any_of(under.captions.begin(), under.captions.end(),
+                             [&](const auto& caption) { return caption.second.intersects(reach); });
+        };
+        EXPECT_FALSE(swipeButton.isHidden());
+        EXPECT_DOUBLE_EQ(at.maxX(), corner.maxX());
+        ASSERT_FALSE(onCaption(reachOf(at))) << "the swipe button rests on a caption";
+        if (at.minY() < corner.minY() - 0.5) {
+          raisedSomewhere = true;
+          ASSERT_TRUE(
+              std::any_of(under.captionBands.begin(), under.captionBands.end(),
+                          [&](const kit::Rect& band) { return band.intersects(reachOf(corner)); }))
+              << "raised over a free corner";
+          ASSERT_TRUE(std::any_of(under.pictures.begin(), under.pictures.end(),
+                                  [&](const kit::Rect& p) { return p.contains(reachOf(at)); }))
+              << "the raised swipe button rests on no picture";
+          EXPECT_GT(at.minY() - DesignerVC::kSwipeBounce, grid.minY());
+        } else {
+          cornerSomewhere = true;
+          EXPECT_DOUBLE_EQ(at.minY(), corner.minY());
+        }
+        // Drawn where it rests, bouncing from there, and a touch on it reaches it.
+        const kit::Rect drawn = support::ScreenDriver::frameInWindow(swipeButton);
+        EXPECT_DOUBLE_EQ(drawn.minY(), at.minY() - DesignerVC::kSwipeBounce);
+        const auto hit = window().hitTest(drawn.center());
+        EXPECT_TRUE(hit && (hit.get() == &swipeButton || hit->isDescendantOf(swipeButton)))
+            << "a touch on the swipe button goes to "
+            << (hit ? hit->kindName() + " " + hit->accessibilityIdentifier : "nothing");
+        if (y >= end)
+          break;
+      }
+      EXPECT_TRUE(raisedSomewhere && cornerSomewhere)
+          << "the walk never met a caption under the corner, or never a free corner";
 
-      auto& collection = *page->dazzoableView()->collectionView();
-      collection.setContentOffset(collection.maximumContentOffset());
+      // At its end (reached by the wheel) the last row stands whole above the button in its
+      // corner, with no more room below it than the corner needs.
+      collection.setContentOffset({0, top});
+      queue().runFor(1);
+      screen().wheel(collection, {0, 60});
+      queue().runFor(1);
       window().layoutIfNeeded();
-      for (const int item : {8, 9}) {
+      ASSERT_DOUBLE_EQ(collection.contentOffset().y, end);
+      EXPECT_EQ(rest(), corner) << "the swipe button stays raised at the grid's end";
+      const double needed = DesignerVC::kSwipeMargin + DesignerVC::kSwipeSide +
+                            DesignerVC::kSwipeBounce + DesignerVC::kSwipeGap +
+                            tavlin::DazzoableView::kGridSpacing;
+      for (const int item : {9, 10}) {
         const auto cell = collection.cellForItem(kit::IndexPath::forItem(item, 0));
         ASSERT_TRUE(cell) << item;
-        EXPECT_LE(support::ScreenDriver::frameInWindow(*cell).maxY(),
-                  swipe.minY() - DesignerVC::kSwipeGap + 0.5)
+        const double bottom = support::ScreenDriver::frameInWindow(*cell).maxY();
+        if (item == 10) {
+          EXPECT_NEAR(bottom, foot - needed, 0.5) << "the grid ends higher than the corner needs";
+        }
+        EXPECT_LE(bottom, corner.minY() - DesignerVC::kSwipeBounce - DesignerVC::kSwipeGap + 0.5)
             << "item " << item << " stays under the swipe button";
       }
-      collection.setContentOffset(collection.minimumContentOffset());
+      collection.setContentOffset({0, top});
+      queue().runFor(1);
     }
   }
 }
@@ -453,8 +511,9 @@ TEST_F(DesignerVCTest, TheSwipeButtonShowsExactlyWhileTheItemsPageIsInView) {
 }
 
 // The window paints a pushed page at once, while the push still runs: its first frame shows the
-// state the page settles in, the items' tab marked over the items' page, and the swipe button
-// with the grid it floats over, never alone on the empty page before the items come.
+// state the page settles in, the items' tab marked over the items' page, turning a spinner there
+// while the items are on their way, and the swipe button with the grid it floats over, never
+// alone on the empty page before the items come.
 TEST_F(DesignerVCTest, TheFirstFramePaintedIsThePagesSettledState) {
   HeldReply items(designerItems(6));
   server().reply(kDesignerItemsPath, items.handler());
@@ -479,9 +538,16 @@ TEST_F(DesignerVCTest, TheFirstFramePaintedIsThePagesSettledState) {
     const auto& swipe = *page->btnSwipeTheEdit();
     shown += swipe.isHidden() || swipe.presentation(now).alpha == 0 ? ", no SWIPE" : ", SWIPE";
     shown += page->dazzoableView() ? " with the grid" : " without a grid";
+    const auto& spinner = *page->itemsSpinner();
+    const kit::Rect pages = support::ScreenDriver::frameInWindow(*page->pageScrollView());
+    const bool spins = spinner.window() && !spinner.isHidden() && spinner.isAnimating() &&
+                       pages.contains(support::ScreenDriver::frameInWindow(spinner));
+    shown += spins ? ", waiting" : "";
     return shown;
   };
-  EXPECT_EQ(painted(), "tab ITEMS, marked under it, page at 375, no SWIPE without a grid");
+  EXPECT_EQ(painted(), "tab ITEMS, marked under it, page at 375, no SWIPE without a grid, waiting");
+  settle();
+  EXPECT_EQ(painted(), "tab ITEMS, marked under it, page at 375, no SWIPE without a grid, waiting");
   items.release();
   waitFor([&] { return page->dazzoableView() != nullptr; });
   EXPECT_EQ(painted(), "tab ITEMS, marked under it, page at 375, SWIPE with the grid");
@@ -489,41 +555,87 @@ TEST_F(DesignerVCTest, TheFirstFramePaintedIsThePagesSettledState) {
   EXPECT_EQ(painted(), "tab ITEMS, marked under it, page at 375, SWIPE with the grid");
 }
 
-// Only the circle the swipe button draws takes touches: a grid's heart scrolled under the corner
-// of its square answers a click on its visible part, and the swipe button opens nothing.
-TEST_F(DesignerVCTest, AClickOnAHeartBesideTheSwipeCircleGoesToTheHeart) {
+// A tap on ITEMS moves the detail away and back: the swipe button goes along with the header's
+// motion, drawn one small step at a time, never leaping ahead of the grid it rests on.
+TEST_F(DesignerVCTest, TheSwipeButtonMovesWithTheHeaderWhenTheDetailComesAndGoes) {
   auto page = designerPageShown(designerItems(10));
   window().layoutIfNeeded();
   const auto& swipe = *page->btnSwipeTheEdit();
-  auto& grid = *page->dazzoableView()->collectionView();
-  const double now = kit::MainQueue::main().now();
-  const kit::Point centre =
-      swipe.superview()->convertPointTo(swipe.presentation(now).center, nullptr);
-  // The lower right corner of its square, outside the circle wherever the bounce has it.
-  const kit::Rect square = support::ScreenDriver::frameInWindow(swipe);
-  const kit::Point corner{square.maxX() - 3, square.maxY() - 3};
-  auto cell = std::dynamic_pointer_cast<tavlin::ClothItemCollectionCell>(
-      grid.cellForItem(kit::IndexPath::forItem(1, 0)));
-  ASSERT_TRUE(cell);
-  const kit::Rect heart = support::ScreenDriver::frameInWindow(*cell->favoriteButton());
-  ASSERT_GE(corner.x, heart.minX());
-  ASSERT_LE(corner.x, heart.maxX());
-  grid.setContentOffset({0, grid.contentOffset().y + heart.midY() - corner.y});
+  const auto& bar = *page->tabBarView();
+  for (const bool expanded : {true, false}) {
+    SCOPED_TRACE(expanded ? "detail moved away" : "detail shown");
+    const kit::Rect before = page->btnSwipeFrame().value();
+    // Where each is drawn frame by frame, from the frame before the tap until the header has long
+    // arrived (the bounce moves the button 8 points over a second).
+    const double frame = 1.0 / 60;
+    double barStep = 0;
+    double swipeStep = 0;
+    double barWas = bar.presentation(queue().now()).center.y;
+    double swipeWas = swipe.presentation(queue().now()).center.y;
+    screen().tap(By::identifier("DesignerVC.tab.ITEMS"));
+    ASSERT_EQ(page->isDetailExpanded(), expanded);
+    for (double t = 0; t < 0.6; t += frame) {
+      queue().runFor(frame);
+      const double barNow = bar.presentation(queue().now()).center.y;
+      const double swipeNow = swipe.presentation(queue().now()).center.y;
+      barStep = std::max(barStep, std::abs(barNow - barWas));
+      swipeStep = std::max(swipeStep, std::abs(swipeNow - swipeWas));
+      barWas = barNow;
+      swipeWas = swipeNow;
+    }
+    EXPECT_NEAR(std::abs(bar.presentation(queue().now()).center.y -
+                         (expanded ? page->tabBarTop() : DesignerVC::kCollapsedTop) -
+                         DesignerVC::kTabBarHeight / 2),
+                0, 1e-6);
+    EXPECT_GT(barStep, 1);
+    EXPECT_LE(swipeStep, barStep + 0.5) << "the swipe button leaps from " << before.minY() << " to "
+                                        << page->btnSwipeFrame().value().minY();
+    queue().runFor(1);
+  }
+}
+
+// Only the circle the swipe button draws, where its bounce has it, takes touches: at the foot of
+// the bounce a click just inside its drawn lower edge opens the items, and clicks just above its
+// drawn top and on its square's corner, outside the circle, go to the grid beneath it.
+TEST_F(DesignerVCTest, OnlyTheCircleTheSwipeButtonDrawsTakesTouches) {
+  auto page = designerPageShown(designerItems(10));
   window().layoutIfNeeded();
-  ASSERT_TRUE(support::ScreenDriver::frameInWindow(*cell->favoriteButton()).contains(corner));
-  const auto hit = window().hitTest(corner);
-  EXPECT_TRUE(hit &&
-              (hit == cell->favoriteButton() || hit->isDescendantOf(*cell->favoriteButton())))
-      << "the click goes to "
-      << (hit ? hit->kindName() + " " + hit->accessibilityIdentifier : "nothing");
-  const auto requests = server().requestCount();
-  screen().tapAt(corner);
-  settle();
-  EXPECT_EQ(server().requestCount(), requests) << "the swipe button asked for the items";
-  EXPECT_EQ(navigation().topViewController(), page);
-  // Its circle still takes the touch.
-  const auto middle = window().hitTest(centre);
-  EXPECT_TRUE(middle && (middle.get() == &swipe || middle->isDescendantOf(swipe)));
+  const auto& swipe = *page->btnSwipeTheEdit();
+  const auto& grid = *page->dazzoableView();
+  // To the foot of its bounce, where it is drawn at its place at rest.
+  const kit::Rect rest = page->view()->convertRectTo(page->btnSwipeFrame().value(), nullptr);
+  const auto drawnCentre = [&](double later) {
+    return swipe.superview()->convertPointTo(swipe.presentation(queue().now() + later).center,
+                                             nullptr);
+  };
+  double foot = 0;
+  while (foot < 2.5 && drawnCentre(foot).y < rest.midY() - 0.01)
+    foot += 0.001;
+  queue().runFor(foot);
+  const kit::Point centre = drawnCentre(0);
+  ASSERT_NEAR(centre.y, rest.midY(), 0.01) << "the bounce never comes down to its place";
+  const double radius = DesignerVC::kSwipeSide / 2;
+  struct Click {
+    const char* where;
+    kit::Point at;
+    bool onDisc;
+  };
+  const Click clicks[] = {
+      {"just inside its drawn lower edge", {centre.x, centre.y + radius - 2}, true},
+      {"just above its drawn top", {centre.x, centre.y - radius - 2}, false},
+      {"on its square's lower right corner", {rest.maxX() - 3, rest.maxY() - 3}, false},
+  };
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.where);
+    const auto hit = window().hitTest(click.at);
+    ASSERT_TRUE(hit);
+    const bool onDisc = hit.get() == &swipe || hit->isDescendantOf(swipe);
+    EXPECT_EQ(onDisc, click.onDisc)
+        << "the click goes to " << hit->kindName() << " " << hit->accessibilityIdentifier;
+    if (!click.onDisc) {
+      EXPECT_TRUE(hit->isDescendantOf(grid)) << "the click goes to " << hit->kindName();
+    }
+  }
 }
 
 // Each appearance of the page stops the bounce it had and starts it again from the button's
