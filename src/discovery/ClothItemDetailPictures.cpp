@@ -1,8 +1,12 @@
 // The item screen's pictures: the header's carousel of the item's pictures and video, whose video
 // plays while the header shows, and the larger picture a tap on it opens.
 
+#include <algorithm>
+#include <vector>
+
 #include "kelbrin/PopoverVC.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
 #include "src/discovery/ClothItemDetailVC.hpp"
 #include "src/model/ClothItem.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
@@ -16,6 +20,31 @@ constexpr double kSlideTapTopMargin = 104;
 constexpr double kSlideTapBottomMargin = 60;
 // The larger picture's distance from the bar above it and from the foot of the screen.
 constexpr double kLargerPictureMargin = 8;
+// Its least distance above a line of text its foot would otherwise cut across.
+constexpr double kLargerPictureTextGap = 4;
+
+// The boxes of the lines of text that show in `view` and the views in it, in `root`'s
+// coordinates, as far as the views that clip them let them show (`clip`, in `root`'s too).
+void collectShownTextLines(const kit::View& view,
+                           const kit::View& root,
+                           kit::Rect clip,
+                           std::vector<kit::Rect>& lines) {
+  if (view.isHidden() || view.alpha() <= 0)
+    return;
+  if (view.clipsToBounds()) {
+    const auto inside = clip.intersection(view.convertRectTo(view.bounds(), &root));
+    if (!inside || inside->isEmpty())
+      return;
+    clip = *inside;
+  }
+  if (const auto* label = dynamic_cast<const kit::Label*>(&view); label && !label->text().empty())
+    for (const kit::Rect& line : label->lineRects())
+      if (const auto shown = view.convertRectTo(line, &root).intersection(clip);
+          shown && !shown->isEmpty())
+        lines.push_back(*shown);
+  for (const auto& subview : view.subviews())
+    collectShownTextLines(*subview, root, clip, lines);
+}
 
 }  // namespace
 
@@ -128,6 +157,22 @@ void ClothItemDetailVC::showItemImagePopover() {
   if (height > room && room > 0) {
     width *= room / height;
     height = room;
+  }
+  // Its foot cuts across no line of the screen's text under the dimming, which would leave
+  // half-letters below it: it ends above such a line, made smaller.
+  std::vector<kit::Rect> lines;
+  collectShownTextLines(*view(), *view(), b, lines);
+  std::sort(lines.begin(), lines.end(),
+            [](const kit::Rect& a, const kit::Rect& c) { return a.minY() > c.minY(); });
+  for (const kit::Rect& line : lines) {
+    const double foot = top + height;
+    const bool across = line.minY() < foot + kLargerPictureTextGap && line.maxY() > foot &&
+                        line.maxX() > b.midX() - width / 2 && line.minX() < b.midX() + width / 2;
+    const double fitted = line.minY() - kLargerPictureTextGap - top;
+    if (across && fitted > 0) {
+      width *= fitted / height;
+      height = fitted;
+    }
   }
   const kit::Rect source(b.midX(), top, 0, 0);
   (void)popover->presentPopOver(this, view(), source, kelbrin::PopoverVC::ArrowDirection::up,

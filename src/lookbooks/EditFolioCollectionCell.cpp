@@ -9,9 +9,24 @@
 namespace tavlin {
 
 namespace {
-constexpr double kEditFolioRemoveButtonSide = 22;
-// The room about the remove mark, and about the picture.
-constexpr double kEditFolioTileMargin = 7;
+// The picture fills the tile but for a hairline of the tile's white about it.
+constexpr double kEditFolioTileMargin = 2;
+// The remove mark: a small disc with a white ring, this far in from the picture's top right
+// corner.
+constexpr double kEditFolioRemoveButtonSide = 20;
+constexpr double kEditFolioRemoveRing = 1.5;
+constexpr double kEditFolioRemoveInset = 3;
+
+// Where `image` shows, fitted in whole and centred, in `box`; the whole box without one.
+kit::Rect shownPictureIn(const kit::Rect& box, const std::shared_ptr<kit::Image>& image) {
+  if (!image || image->size().width <= 0 || image->size().height <= 0)
+    return box;
+  const double scale =
+      std::min(box.width() / image->size().width, box.height() / image->size().height);
+  const double width = image->size().width * scale;
+  const double height = image->size().height * scale;
+  return {box.midX() - width / 2, box.midY() - height / 2, width, height};
+}
 }  // namespace
 
 EditFolioCollectionCell::EditFolioCollectionCell(std::string reuseIdentifier)
@@ -25,7 +40,10 @@ EditFolioCollectionCell::EditFolioCollectionCell(std::string reuseIdentifier)
   removeButton_ = std::make_shared<RoundedButton>();
   removeButton_->accessibilityIdentifier = kRemoveButtonIdentifier;
   removeButton_->setCornerRadius(kEditFolioRemoveButtonSide / 2);
-  removeButton_->setBackgroundColor(kit::Color::white(0, 0.6));
+  removeButton_->setBackgroundColor(kit::Color::white(0, 0.7));
+  // The white ring sets the dark disc apart from a dark picture.
+  removeButton_->setBorderWidth(kEditFolioRemoveRing);
+  removeButton_->setBorderColor(kit::Color::white());
   registerLookbookAssets();
   removeButton_->setImage(kit::Image::named(kRemoveImageName), kit::ControlState::normal);
   removeButton_->setTintColor(kit::Color::white());
@@ -40,10 +58,18 @@ void EditFolioCollectionCell::configure(const std::shared_ptr<ClothItem>& item) 
   clothItem_ = item;
   // A reused cell never keeps the previous item's picture, nor gets its late one.
   kit::ImageCache::shared().setImage(imageView_, std::nullopt);
-  if (item && item->image)
+  if (item && item->image) {
     imageView_->setImage(item->image);
-  else if (item && !item->detailImageURLs.empty() && !item->detailImageURLs.front().empty())
-    kit::ImageCache::shared().setImage(imageView_, item->detailImageURLs.front());
+  } else if (item && !item->detailImageURLs.empty() && !item->detailImageURLs.front().empty()) {
+    // The remove mark follows the picture's corner once its shape is known.
+    kit::ImageCache::shared().setImage(
+        imageView_, item->detailImageURLs.front(), nullptr,
+        [weak = std::weak_ptr<kit::View>(sharedAs<kit::View>())](auto, auto, const std::string&) {
+          if (const auto self = weak.lock())
+            self->setNeedsLayout();
+        });
+  }
+  setNeedsLayout();
 }
 
 void EditFolioCollectionCell::removeButtonTapped(kit::Button&) {
@@ -54,16 +80,16 @@ void EditFolioCollectionCell::removeButtonTapped(kit::Button&) {
 void EditFolioCollectionCell::layoutSubviews() {
   kit::CollectionViewCell::layoutSubviews();
   const kit::Rect b = contentView()->bounds();
-  // The remove mark stands in the top right corner with room about it, in a column of its own
-  // down the tile's right side, wholly on the tile's white: half on a picture and half off, a
-  // dark disc on a dark picture reads as broken. The picture stands whole, fitted in and centred,
-  // in the rest of the tile with the same room about it.
+  // The picture fills the tile, fitted in whole and centred; the remove mark stands on a ringed
+  // disc in the top right corner of the picture shown, as the item cards' add button does.
   const double m = kEditFolioTileMargin;
-  const double column = kEditFolioRemoveButtonSide + m;
-  imageView_->setFrame(kit::Rect(m, m, std::max(0.0, b.width() - column - 2 * m),
-                                 std::max(0.0, b.height() - 2 * m)));
-  removeButton_->setFrame(kit::Rect(b.width() - column, m, kEditFolioRemoveButtonSide,
-                                    kEditFolioRemoveButtonSide));
+  imageView_->setFrame(
+      kit::Rect(m, m, std::max(0.0, b.width() - 2 * m), std::max(0.0, b.height() - 2 * m)));
+  const kit::Rect picture = shownPictureIn(imageView_->frame(), imageView_->image());
+  removeButton_->setFrame(
+      kit::Rect(picture.maxX() - kEditFolioRemoveInset - kEditFolioRemoveButtonSide,
+                picture.minY() + kEditFolioRemoveInset, kEditFolioRemoveButtonSide,
+                kEditFolioRemoveButtonSide));
 }
 
 }  // namespace tavlin

@@ -368,8 +368,10 @@ void FolioDetailVC::layoutCaption() {
   const double width =
       std::max(titleWidth, countBeside ? lastWidth + gap + countWidth : countWidth);
   const double height = std::max(kCaptionHeight, textHeight + 2 * margin);
-  captionView_->setFrame(kit::Rect(area.minX() + kFolioFootInset,
-                                   area.maxY() - kFolioFootInset - height,
+  // A taller panel first takes the room under the line, down to the picture's foot, so that its
+  // top stays below a catalogue garment's foot as the line's does.
+  const double footInset = std::max(0.0, kFolioFootInset - (height - kCaptionHeight));
+  captionView_->setFrame(kit::Rect(area.minX() + kFolioFootInset, area.maxY() - footInset - height,
                                    width + 2 * kCaptionPadding, height));
   titleLabel_->setFrame(kit::Rect(kCaptionPadding, margin, titleWidth, titleHeight));
   // Beside the title the count's smaller letters stand on the title's last line.

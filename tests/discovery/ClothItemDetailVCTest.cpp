@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -45,6 +46,7 @@
 #include "src/ui/CommentSending.hpp"
 #include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/FeaturedHeaderCollectionCell.hpp"
+#include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/BrowserOpener.hpp"
@@ -650,6 +652,54 @@ TEST_F(ClothItemDetailVCTest, TheLargerPictureStandsClearOfTheDiscsWhichCloseIt)
     screen().tap(By::identifier(ClothItemDetailVC::kBackButtonIdentifier));
     settle();
     EXPECT_NE(navigation().topViewController(), detail) << "the back disc does not go back";
+  }
+}
+
+// The larger picture's foot cuts across no line of the item screen's text under the dimming (the
+// item's name, its price, the tabs), which would leave half-letters beside and below it: it ends
+// above such a line, no wider than the design's size, for pictures of several shapes.
+TEST_F(ClothItemDetailVCTest, TheLargerPicturesFootCrossesNoLineOfText) {
+  const std::function<void(const kit::View&, std::vector<kit::Rect>&)> shownLines =
+      [&](const kit::View& view, std::vector<kit::Rect>& lines) {
+        if (view.isHidden() || view.alpha() <= 0)
+          return;
+        if (const auto* label = dynamic_cast<const kit::Label*>(&view))
+          for (const kit::Rect& line : label->lineRects())
+            if (!label->text().empty())
+              lines.push_back(label->convertRectTo(line, nullptr));
+        for (const auto& subview : view.subviews())
+          shownLines(*subview, lines);
+      };
+  for (const kit::Size shape :
+       {kit::Size{300, 400}, kit::Size{300, 360}, kit::Size{300, 450}, kit::Size{400, 300}}) {
+    SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
+    auto item = detailMakeItem();
+    item->image = kit::Image::filled(shape, kit::Color::gray());
+    auto detail = open(item);
+    const kit::Rect slides = support::ScreenDriver::frameInWindow(*detail->slideImageContainer());
+    screen().tapAt({slides.midX(), std::max(slides.minY(), 0.0) + 160});
+    settle();
+    const auto popover = std::dynamic_pointer_cast<kelbrin::PopoverVC>(driver().topMostPresented());
+    ASSERT_NE(popover, nullptr);
+    const kit::Rect shown = support::ScreenDriver::frameInWindow(*popover->view());
+    EXPECT_LE(shown.width(), 0.95 * tavlin::UIUtil::screenSide() + 0.01);
+    EXPECT_NEAR(shown.width() / shown.height(), shape.width / shape.height, 0.01);
+    std::vector<kit::Rect> lines;
+    shownLines(*detail->view(), lines);
+    ASSERT_FALSE(lines.empty());
+    for (const kit::Rect& line : lines) {
+      if (!line.intersects(window().bounds()) || line.maxX() <= shown.minX() ||
+          line.minX() >= shown.maxX())
+        continue;
+      EXPECT_FALSE(line.minY() < shown.maxY() && shown.maxY() < line.maxY())
+          << "the foot at " << shown.maxY() << " cuts across a line from " << line.minY() << " to "
+          << line.maxY();
+    }
+    screen().tap(By::identifier(ClothItemDetailVC::kBackButtonIdentifier));  // closes it
+    settle();
+    ASSERT_EQ(driver().topMostPresented(), driver().root());
+    driver().goBack();
+    settle();
   }
 }
 

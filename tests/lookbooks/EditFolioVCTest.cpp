@@ -402,11 +402,11 @@ TEST_F(EditFolioVCTest, TheCarouselShowsAGarmentWhole) {
       renderer.render(window()), support::ScreenDriver::frameInWindow(*editor->folioItemsView())));
 }
 
-// Each tile shows its garment whole, collar to hem, and the remove mark wholly on the tile's
-// white beside the picture, whatever the picture's shape: a disc half on a picture and half off
-// reads as broken. The mark keeps 6 to 8 points from the tile's top and right edges and from the
-// picture, which stands centred in the rest of the tile.
-TEST_F(EditFolioVCTest, EachTileShowsItsGarmentWholeAndTheRemoveMarkWhollyOnTheTilesWhite) {
+// Each tile shows its garment whole, collar to hem, and nearly as large as the tile (before, the
+// picture kept to a box 30 points narrower than the tile), whatever the picture's shape and
+// however it arrives: at once, or loaded from its address after the tile was laid out. The remove
+// mark is a small disc with a white ring standing on the picture in its top right corner.
+TEST_F(EditFolioVCTest, EachTileShowsItsGarmentLargeWithTheRemoveMarkInThePicturesCorner) {
   signIn();
   const auto plain = [](int width, int height) {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4), 90);
@@ -414,48 +414,34 @@ TEST_F(EditFolioVCTest, EachTileShowsItsGarmentWholeAndTheRemoveMarkWhollyOnTheT
       rgba[alpha] = 255;
     return std::make_shared<kit::Image>(width, height, std::move(rgba));
   };
-  auto look = editFolioLookbook("f-1", 3);
+  const auto wide = *plain(80, 60)->pngData();
+  server().reply("/img/wide.png",
+                 Reply::raw(std::string(wide.begin(), wide.end()), 200, "image/png"));
+  auto look = editFolioLookbook("f-1", 4);
   look->clothItems[0]->image = support::garmentOnGroundPicture();
   look->clothItems[1]->image = plain(64, 64);
   look->clothItems[2]->image = plain(80, 60);
+  look->clothItems[3]->detailImageURLs = {server().url("/img/wide.png")};
   auto editor = start(look);
-  window().layoutIfNeeded();
   std::vector<std::shared_ptr<tavlin::EditFolioCollectionCell>> cells;
-  for (int row = 0; row < 3; ++row) {
+  for (int row = 0; row < 4; ++row) {
     cells.push_back(std::dynamic_pointer_cast<tavlin::EditFolioCollectionCell>(
         editor->clothItemCollectionView()->cellForItem(kit::IndexPath::forItem(row, 0))));
     ASSERT_TRUE(cells.back()) << row;
-    cells.back()->removeButton()->setHidden(true);  // to see what lies under it
   }
+  waitFor([&] { return cells[3]->clothItemImageView()->image() != nullptr; });
+  settle();
+  window().layoutIfNeeded();
+  const auto withMarks = kit::Renderer(2).render(window());  // fine enough for a ring
   kit::Renderer renderer(1);
+  for (const auto& cell : cells)
+    cell->removeButton()->setHidden(true);  // to see what lies under them
   const auto painted = renderer.render(window());
-  for (int row = 0; row < 3; ++row) {
+  for (int row = 0; row < 4; ++row) {
     SCOPED_TRACE(row);
     const auto& cell = *cells[static_cast<std::size_t>(row)];
     const kit::Rect tile = support::ScreenDriver::frameInWindow(cell);
     const kit::Rect mark = support::ScreenDriver::frameInWindow(*cell.removeButton());
-    ASSERT_TRUE(tile.contains(mark));
-    if (row == 0) {
-      // The picture as it is fitted in (60 by 80).
-      const kit::Rect box = support::ScreenDriver::frameInWindow(*cell.clothItemImageView());
-      const double scale = std::min(box.width() / 60, box.height() / 80);
-      const kit::Rect picture{box.midX() - 30 * scale, box.midY() - 40 * scale, 60 * scale,
-                              80 * scale};
-      ASSERT_TRUE(tile.contains(picture));
-      ASSERT_TRUE(support::showsCollarAndHem(painted, picture));
-      ASSERT_GE(picture.width(), tile.width() - mark.width() - 3 * 8)
-          << "the garment shows smaller than the room beside the mark allows";
-    }
-    // Under the round mark and a point round it: the tile's white and nothing else.
-    int offWhite = 0;
-    for (int y = static_cast<int>(mark.minY()) - 1; y <= static_cast<int>(mark.maxY()); ++y)
-      for (int x = static_cast<int>(mark.minX()) - 1; x <= static_cast<int>(mark.maxX()); ++x) {
-        if (std::hypot(x + 0.5 - mark.midX(), y + 0.5 - mark.midY()) > mark.width() / 2 + 1)
-          continue;
-        const kit::Color c = painted.pixel(x, y);
-        offWhite += std::min({c.red, c.green, c.blue}) < 0.98 ? 1 : 0;
-      }
-    ASSERT_EQ(offWhite, 0) << "the remove mark lies partly off the tile's white";
     // The picture as painted: what is not the tile's white, a point in from the tile's edges.
     double left = tile.maxX(), right = tile.minX(), top = tile.maxY(), foot = tile.minY();
     for (int y = static_cast<int>(tile.minY()) + 1; y < static_cast<int>(tile.maxY()) - 1; ++y)
@@ -467,13 +453,25 @@ TEST_F(EditFolioVCTest, EachTileShowsItsGarmentWholeAndTheRemoveMarkWhollyOnTheT
         top = std::min(top, y + 0.0), foot = std::max(foot, y + 1.0);
       }
     ASSERT_LT(left, right) << "no picture painted";
-    for (const double room : {mark.minY() - tile.minY(), tile.maxX() - mark.maxX()}) {
-      EXPECT_GE(room, 6) << "the mark stands close to the tile's edge";
-      EXPECT_LE(room, 8);
+    const kit::Rect picture{left, top, right - left, foot - top};
+    EXPECT_GE(std::max(picture.width(), picture.height()), tile.width() - 6)
+        << "the picture does not fill the tile";
+    EXPECT_GT(std::min(picture.width(), picture.height()), (tile.width() - 30) * 0.75)
+        << "the picture shows smaller than before";
+    if (row == 0) {
+      EXPECT_TRUE(support::showsCollarAndHem(painted, picture));
     }
-    EXPECT_GE(mark.minX() - right, 6) << "the mark stands close to the picture";
-    EXPECT_NEAR(left - tile.minX(), mark.minX() - right, 1) << "the picture stands off centre";
-    EXPECT_NEAR(top - tile.minY(), tile.maxY() - foot, 1) << "the picture stands off centre";
+    EXPECT_TRUE(picture.contains(mark)) << "the remove mark lies partly off the picture";
+    EXPECT_LE(picture.maxX() - mark.maxX(), 5) << "the mark stands away from the corner";
+    EXPECT_LE(mark.minY() - picture.minY(), 5) << "the mark stands away from the corner";
+    EXPECT_LE(mark.width(), 0.45 * picture.width()) << "the mark is as large as the picture";
+    // Its ring: white on the top of the disc, where the picture under it is grey; inside it dark.
+    const kit::Color ring =
+        withMarks.pixel(static_cast<int>(2 * mark.midX()), static_cast<int>(2 * mark.minY()) + 1);
+    EXPECT_GE(std::min({ring.red, ring.green, ring.blue}), 0.9) << "no white ring";
+    const kit::Color inside =
+        withMarks.pixel(static_cast<int>(2 * mark.midX()), static_cast<int>(2 * mark.minY()) + 6);
+    EXPECT_LE(inside.red, 0.4) << "the disc is not dark";
   }
 }
 

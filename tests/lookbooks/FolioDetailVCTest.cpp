@@ -435,8 +435,9 @@ TEST_F(FolioDetailVCTest, EachOverlayStandsWithinThePictureShown) {
 
 // Over a catalogue picture (its garment from a tenth of its height to an eighth above its foot,
 // in the middle three fifths of its width) the caption, the page pill and the heart lie on the
-// picture's ground, none of them on the garment; the caption and the pill share the line along
-// the picture's foot, the pill at the right as on every carousel.
+// picture's ground, none of them on the garment, also where the title and its count are too long
+// to share the line beside the pill; a short caption and the pill share the line along the
+// picture's foot, the pill at the right as on every carousel.
 TEST_F(FolioDetailVCTest, TheCaptionPillAndHeartLieClearOfTheGarment) {
   kit::PangoTextMeasure::install();
   signIn();
@@ -450,36 +451,43 @@ TEST_F(FolioDetailVCTest, TheCaptionPillAndHeartLieClearOfTheGarment) {
   for (std::size_t alpha = 3; alpha < rgba.size(); alpha += 4)
     rgba[alpha] = 255;
   const auto picture = std::make_shared<kit::Image>(width, height, std::move(rgba));
-  auto look = folioDetailLookbook(6);
-  look->title = "Park walk";
-  for (const auto& item : look->clothItems)
-    item->image = picture;
-  auto detail = open(look, FolioDetailVCType::normal);
-  window().layoutIfNeeded();
-  const std::vector<kit::View*> overlays{detail->captionView().get(),
-                                         detail->pageIndicatorLabel().get(),
-                                         detail->favoritedButton().get()};
-  for (kit::View* overlay : overlays)
-    overlay->setHidden(true);  // to see what lies under them
-  kit::Renderer renderer(1);
-  const auto painted = renderer.render(window());
-  for (const kit::View* overlay : overlays) {
-    const kit::Rect frame = support::ScreenDriver::frameInWindow(*overlay);
-    int garment = 0;
-    for (int y = static_cast<int>(frame.minY()); y < static_cast<int>(frame.maxY()); ++y)
-      for (int x = static_cast<int>(frame.minX()); x < static_cast<int>(frame.maxX()); ++x)
-        garment += painted.pixel(x, y).green > 0.5 && painted.pixel(x, y).red < 0.2 ? 1 : 0;
-    ASSERT_EQ(garment, 0) << overlay->accessibilityIdentifier << " lies on the garment";
+  for (const char* title : {"Park walk", "Weekend in the city"}) {
+    SCOPED_TRACE(title);
+    auto look = folioDetailLookbook(6);
+    look->title = title;
+    for (const auto& item : look->clothItems)
+      item->image = picture;
+    auto detail = open(look, FolioDetailVCType::normal);
+    window().layoutIfNeeded();
+    const std::vector<kit::View*> overlays{detail->captionView().get(),
+                                           detail->pageIndicatorLabel().get(),
+                                           detail->favoritedButton().get()};
+    for (kit::View* overlay : overlays)
+      overlay->setHidden(true);  // to see what lies under them
+    kit::Renderer renderer(1);
+    const auto painted = renderer.render(window());
+    for (kit::View* overlay : overlays) {
+      const kit::Rect frame = support::ScreenDriver::frameInWindow(*overlay);
+      int garment = 0;
+      for (int y = static_cast<int>(frame.minY()); y < static_cast<int>(frame.maxY()); ++y)
+        for (int x = static_cast<int>(frame.minX()); x < static_cast<int>(frame.maxX()); ++x)
+          garment += painted.pixel(x, y).green > 0.5 && painted.pixel(x, y).red < 0.2 ? 1 : 0;
+      EXPECT_EQ(garment, 0) << overlay->accessibilityIdentifier << " lies on the garment";
+      overlay->setHidden(false);
+    }
+    const kit::Rect caption = support::ScreenDriver::frameInWindow(*detail->captionView());
+    const kit::Rect pill = support::ScreenDriver::frameInWindow(*detail->pageIndicatorLabel());
+    EXPECT_FALSE(caption.intersects(pill)) << "the pill lies on the caption";
+    EXPECT_TRUE(screen().exists(By::text("6 ITEMS")));
+    EXPECT_GE(detail->itemCountLabel()->frame().width(),
+              detail->itemCountLabel()->sizeThatFits({1000, 30}).width)
+        << "the count is cut";
+    if (std::string(title) == "Park walk") {
+      EXPECT_NEAR(pill.midY(), caption.midY(), 0.5) << "the pill stands off the caption's line";
+    }
+    driver().goBack();
+    settle();
   }
-  const kit::Rect caption = support::ScreenDriver::frameInWindow(*detail->captionView());
-  const kit::Rect pill = support::ScreenDriver::frameInWindow(*detail->pageIndicatorLabel());
-  EXPECT_NEAR(pill.midY(), caption.midY(), 0.5) << "the pill stands off the caption's line";
-  EXPECT_LT(caption.maxX(), pill.minX());
-  // A short title has the count beside it.
-  ASSERT_FALSE(detail->itemCountLabel()->isHidden()) << "no count beside a short title";
-  EXPECT_GE(detail->itemCountLabel()->frame().width(),
-            detail->itemCountLabel()->sizeThatFits({1000, 30}).width)
-      << "the count is cut";
 }
 
 // Over a portrait picture the caption shows the title whole and the count with it, whatever the
