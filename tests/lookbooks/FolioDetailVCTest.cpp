@@ -88,8 +88,8 @@ TEST_F(FolioDetailVCTest, TheFirstFramePaintedShowsTheMarkedTabUnderlined) {
     const bool shown =
         !line.isHidden() && line.presentation(kit::MainQueue::main().now()).alpha == 1;
     const kit::Rect mark = support::ScreenDriver::frameInWindow(line);
-    const bool under = tab && std::abs(mark.midX() -
-                                       support::ScreenDriver::frameInWindow(*tab).midX()) < 1;
+    const bool under =
+        tab && std::abs(mark.midX() - support::ScreenDriver::frameInWindow(*tab).midX()) < 1;
     return std::string(tab ? tab->currentTitle().value_or("") : "no tab") +
            (shown ? (under ? ", underlined" : ", its line elsewhere") : ", no line");
   };

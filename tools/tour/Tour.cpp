@@ -144,9 +144,7 @@ class Session {
   class FrameListener final : public kit::VirtualClock::Listener {
    public:
     explicit FrameListener(kit::MainQueue& queue) : queue_(queue) {}
-    std::optional<double> nextDeadline() const override {
-      return queue_.nextDeadline();
-    }
+    std::optional<double> nextDeadline() const override { return queue_.nextDeadline(); }
     void runReady() override {
       queue_.runReady();
       if (onFrame)

@@ -1154,8 +1154,9 @@ void collectFrameState(const kit::View& view,
     state.shown.insert(&view);
   if (const auto* tabs = dynamic_cast<const tavlin::PagedTabBarView*>(&view)) {
     const auto marked = tabs->selectedTabBarButton();
-    state.lines.push_back(frameStateName(view) + " marks " +
-                          (marked ? marked->currentTitle().value_or("a tab") : std::string("no tab")));
+    state.lines.push_back(
+        frameStateName(view) + " marks " +
+        (marked ? marked->currentTitle().value_or("a tab") : std::string("no tab")));
   }
   const auto* scroll = dynamic_cast<const kit::ScrollView*>(&view);
   if (scroll && scroll->isPagingEnabled) {
