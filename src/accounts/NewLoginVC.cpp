@@ -11,6 +11,7 @@
 #include "platform/ui/AnimatedImage.hpp"
 #include "platform/ui/DrawerController.hpp"
 #include "platform/ui/Screen.hpp"
+#include "src/accounts/LandingAnimation.hpp"
 #include "src/accounts/LoginVC.hpp"
 #include "src/accounts/SignUpVC.hpp"
 #include "src/accounts/SignedInUser.hpp"
@@ -52,6 +53,12 @@ void NewLoginVC::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   // Only the latest appearance's animation is shown.
   const int load = ++animationLoads_;
+  // The one read ahead while the splash waited shows from the first frame.
+  if (auto ready = LandingAnimation::take()) {
+    loadingAnimation_ = false;
+    loginGIFImgV_->setAnimatedImage(std::move(ready));
+    return;
+  }
   loadingAnimation_ = true;
   auto show = replies_.wrap([this, load](std::shared_ptr<kit::AnimatedImage> animation) {
     if (load != animationLoads_)

@@ -40,7 +40,7 @@ class NewLoginVC : public kit::ViewController,
   void loadView() override;
   void viewDidLoad() override;
   // Every appearance plays a freshly loaded animation from its first frame, read and decoded off
-  // the main thread.
+  // the main thread; the first takes the one read ahead while the splash waited, when there is one.
   void viewWillAppear(bool animated) override;
   bool prefersStatusBarHidden() const override { return true; }
   kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {

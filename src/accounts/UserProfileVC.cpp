@@ -268,6 +268,7 @@ void UserProfileVC::setUpTabBar() {
     tabBarButtons_.push_back(button);
   }
   tabBarIndicator_ = std::make_shared<kit::View>(kit::Rect{0, kTabBarHeight - 2, tabWidth, 2});
+  tabBarIndicator_->accessibilityIdentifier = kTabBarIndicatorIdentifier;
   tabBarView_->addSubview(tabBarIndicator_);
   // Every tap remembers its tab; another tab's tap loads that tab's list for a known person.
   tabFollower_.pages = pageScrollView_;
@@ -398,7 +399,9 @@ void UserProfileVC::setUpForPerson() {
   }
 }
 
-// The tab bar's shadow, first tab and indicator, the pager's delegate, and the header expanded.
+// The tab bar's shadow, the first tab marked with its indicator under it from the first frame the
+// window paints (a pushed screen shows at once, before it has appeared), the pager's delegate,
+// and the header expanded.
 void UserProfileVC::setUpTabsAndPager() {
   const auto self = sharedAs<UserProfileVC>();
   const double side = shorterSide();
@@ -406,7 +409,6 @@ void UserProfileVC::setUpTabsAndPager() {
                                kit::Color::black());
   selectTabBarButton(tabBarButtons_.front());
   tabBarIndicator_->setBackgroundColor(accentColor);
-  tabBarIndicator_->setAlpha(0);
   followButton_->setBackgroundColor(accentColor);
   pageScrollView_->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(
       std::static_pointer_cast<kit::TableViewDelegate>(self)));
@@ -478,7 +480,6 @@ void UserProfileVC::viewDidAppear(bool animated) {
     return;
   }
   firstAppearView_ = false;
-  tabBarIndicator_->setAlpha(1);
   buildDazzoedView();
   buildFolioView();
   if (_user) {

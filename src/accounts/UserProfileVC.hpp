@@ -58,6 +58,7 @@ class UserProfileVC : public kit::ViewController,
   static constexpr char kFollowerCountIdentifier[] = "UserProfileVC.followerCount";
   static constexpr char kPagerIdentifier[] = "UserProfileVC.pager";
   static constexpr char kTabBarIdentifier[] = "UserProfileVC.tabBar";
+  static constexpr char kTabBarIndicatorIdentifier[] = "UserProfileVC.tabBarIndicator";
   static constexpr char kDazzoedEmptyIdentifier[] = "UserProfileVC.dazzoed.empty";
   static constexpr char kLookbooksEmptyIdentifier[] = "UserProfileVC.lookbooks.empty";
   static constexpr char kNoDazzoedText[] = "No dazzoed items yet";

@@ -7,6 +7,7 @@
 #include "platform/ui/Font.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
+#include "src/accounts/LandingAnimation.hpp"
 #include "src/model/CurrentUser.hpp"
 #include "src/model/Globals.hpp"
 #include "src/shell/AppUtil.hpp"
@@ -70,11 +71,20 @@ void SplashScreenVC::viewDidAppear(bool animated) {
   if (currentUser)
     kit::MainQueue::main().asyncAfter(kPrepareAfter,
                                       timers_.wrap([] { AppUtil::prepareMainPageVC(); }));
-  kit::MainQueue::main().asyncAfter(kWait, timers_.wrap([] {
-    if (currentUser)
+  else
+    LandingAnimation::readAhead();
+  kit::MainQueue::main().asyncAfter(kWait, timers_.wrap([this] {
+    if (currentUser) {
       AppUtil::showMainPageVC();
-    else
-      AppUtil::showIntroPage(0);
+      return;
+    }
+    // The landing shows whole, its picture with its buttons: once its animation is read.
+    LandingAnimation::readAhead(timers_.wrap([] {
+      if (currentUser)
+        AppUtil::showMainPageVC();
+      else
+        AppUtil::showIntroPage(0);
+    }));
   }));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The first root of the window. When it appears it records the status-bar height and the bottom
 // safe-area inset that screens lay out with, waits one second on the main queue's clock (the
-// window keeps painting meanwhile; a signed-in user's main root is prepared during the wait) and
-// then installs the main root when a user is signed in, or the signed-out root otherwise.
+// window keeps painting meanwhile; a signed-in user's main root is prepared during the wait, the
+// landing's animation read for anybody else) and then installs the main root when a user is
+// signed in, or the signed-out root otherwise, once the landing's animation is read.
 
 #include <memory>
 

@@ -211,13 +211,12 @@ void FolioDetailVC::buildDetailView() {
   detailView_->addSubview(tabBarView_);
   kelbrin::UIUtil::addShadowTo(*tabBarView_, std::nullopt, kelbrin::ShadowPosition::bottom, side, 4,
                                kit::Color::black());
-  // The screen opens on the items page, and its tab is the one marked; the indicator shows once
-  // the screen has appeared.
+  // The screen opens on the items page, its tab marked with the indicator under it from the first
+  // frame the window paints (a pushed screen shows at once, before it has appeared).
   tabBarIndex_ = 1;
   setSelectedTabBarButton(tabBarView_->button(1));
   tabBarView_->moveIndicatorToTab(1, side);
   tabBarView_->tabBarIndicator()->setBackgroundColor(accentColor);
-  tabBarView_->tabBarIndicator()->setAlpha(0);
   // Collapsed: the tab bar lies under the pictures.
   tabBarTop_ = side;
 }
@@ -381,13 +380,6 @@ void FolioDetailVC::layoutCaption() {
                               titleHeight > 0 ? titleFoot - countHeight - 1 : margin, countWidth,
                               countHeight)
                   : kit::Rect(kCaptionPadding, titleFoot, countWidth, countHeight));
-}
-
-void FolioDetailVC::viewDidAppear(bool) {
-  if (!firstAppearView_)
-    return;
-  firstAppearView_ = false;
-  tabBarView_->tabBarIndicator()->setAlpha(1);
 }
 
 std::string FolioDetailVC::pageText(int page) const {

@@ -133,7 +133,6 @@ class FolioDetailVC : public kit::ViewController,
   void expandDetailView(bool expand);
 
   void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
   void viewDidLayoutSubviews() override;
 
   // The carousel.
@@ -208,7 +207,6 @@ class FolioDetailVC : public kit::ViewController,
   std::vector<std::shared_ptr<Comment>> comments;
   bool shouldExpandViewOnTabBarTap_ = false;
   int tabBarIndex_ = 0;
-  bool firstAppearView_ = true;
   double tabBarTop_ = 0;
   double folioContainerHeight_ = 0;
 

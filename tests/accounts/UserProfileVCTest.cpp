@@ -1,5 +1,6 @@
 #include "src/accounts/UserProfileVC.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -428,6 +429,29 @@ TEST_F(UserProfileVCTest, TheLookbooksTabListsThePersonsLookbooksUnderItsName) {
   EXPECT_TRUE(requestsTo("/apis/getFavoriteItems").empty());
   EXPECT_EQ(requestsTo("/apis/getUserFolios").size(), 1u) << "one question for the lookbooks";
   EXPECT_FALSE(screen().exists(By::text(UserProfileVC::kNoLookbooksText)));
+}
+
+// The window paints a pushed profile at once, while the push still runs: its first frame shows the
+// first tab marked with its underline under it, as it stays once the profile has appeared.
+TEST_F(UserProfileVCTest, TheFirstFramePaintedShowsTheMarkedTabUnderlined) {
+  auto page = std::make_shared<UserProfileVC>(other);
+  navigation().pushViewController(page, true);
+  window().layoutIfNeeded();
+  ASSERT_TRUE(page->view()->window());
+  const auto painted = [&] {
+    const auto tab = page->selectedTabBarButton();
+    const auto& line = *page->tabBarIndicator();
+    const bool shown =
+        !line.isHidden() && line.presentation(kit::MainQueue::main().now()).alpha == 1;
+    const kit::Rect mark = support::ScreenDriver::frameInWindow(line);
+    const bool under =
+        tab && std::abs(mark.midX() - support::ScreenDriver::frameInWindow(*tab).midX()) < 1;
+    return std::string(tab ? tab->currentTitle().value_or("") : "no tab") +
+           (shown ? (under ? ", underlined" : ", its line elsewhere") : ", no line");
+  };
+  EXPECT_EQ(painted(), "INFO, underlined");
+  settle();
+  EXPECT_EQ(painted(), "INFO, underlined");
 }
 
 TEST_F(UserProfileVCTest, TappingATabMovesThePagerAndSelectsIt) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/foundation/BackgroundQueue.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Window.hpp"
@@ -50,8 +51,15 @@ class ShellTestEnvironment : public support::ApiTestEnvironment {
   }
   // Lets the splash screen's second pass, and the root it installs appear.
   void passSplash() {
+    readAhead();
     clock().advance(tavlin::SplashScreenVC::kWait);
     settle();
+  }
+  // Lets what the splash reads ahead on the background queue (the landing's animation) be read
+  // before its wait ends, as it is on any machine.
+  void readAhead() {
+    kit::BackgroundQueue::shared().waitUntilIdle();
+    queue().runUntilIdle();
   }
   void settle() {
     driver_->settle();

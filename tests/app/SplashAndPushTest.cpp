@@ -1,9 +1,16 @@
+#include <functional>
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/BackgroundQueue.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/sdk/UserNotificationCenter.hpp"
+#include "platform/ui/AnimatedImage.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Screen.hpp"
+#include "src/accounts/NewLoginVC.hpp"
 #include "src/app/IntroPageVC.hpp"
 #include "src/app/SideDrawerController.hpp"
 #include "src/model/ClothItem.hpp"
@@ -37,6 +44,7 @@ class SplashTest : public shelltest::ShellTestEnvironment {
 
 TEST_F(SplashTest, SignedOutTheSplashMovesToTheSignInRootAfterOneSecond) {
   launch();
+  readAhead();
   clock().advance(0.99);
   queue().runUntilIdle();
   EXPECT_TRUE(rootAs<tavlin::SplashScreenVC>()) << "the window keeps the splash while it waits";
@@ -100,6 +108,7 @@ TEST_F(SplashTest, AMainRootMadeForAnEndedSessionIsNeverShown) {
 TEST_F(SplashTest, SignedOutNothingIsMadeWhileTheSplashWaits) {
   recordDrawers();
   launch();
+  readAhead();
   clock().advance(tavlin::SplashScreenVC::kWait - 0.01);
   queue().runUntilIdle();
   EXPECT_TRUE(drawersMade.empty());
@@ -108,6 +117,47 @@ TEST_F(SplashTest, SignedOutNothingIsMadeWhileTheSplashWaits) {
   settle();
   EXPECT_TRUE(rootAs<tavlin::IntroPageVC>());
   EXPECT_FALSE(tavlin::currentMainTabBC);
+}
+
+// The landing shows whole, its picture with its buttons, from the first frame the window paints
+// it: its animation is read while the splash waits, and a reading that outlasts the wait holds
+// the splash until it is over.
+TEST_F(SplashTest, SignedOutTheLandingsFirstFrameShowsItsPicture) {
+  kit::Settings::shared().set(kit::AnimatedImage::kResourceDirectorySetting, TAVLIN_RESOURCE_DIR);
+  // The background queue is held past the wait, as a slow reading would hold it.
+  std::promise<void> go;
+  struct Release {
+    std::promise<void>& go;
+    ~Release() { go.set_value(); }
+  };
+  std::optional<Release> release(std::in_place, go);
+  kit::BackgroundQueue::shared().async([held = go.get_future().share()] { held.wait(); });
+  launch();
+  // What a frame painted now shows.
+  const auto painted = [&]() -> std::string {
+    std::shared_ptr<tavlin::NewLoginVC> landing;
+    std::function<void(const std::shared_ptr<kit::ViewController>&)> visit =
+        [&](const std::shared_ptr<kit::ViewController>& screen) {
+          if (!screen)
+            return;
+          if (auto found = std::dynamic_pointer_cast<tavlin::NewLoginVC>(screen);
+              found && found->isViewLoaded() && found->view()->window())
+            landing = found;
+          for (const auto& child : screen->children())
+            visit(child);
+        };
+    visit(root());
+    if (!landing)
+      return rootAs<tavlin::SplashScreenVC>() ? "the splash" : "another screen";
+    return landing->loginGIFImgV()->image() ? "the landing with its picture"
+                                            : "the landing without its picture";
+  };
+  clock().advance(tavlin::SplashScreenVC::kWait);
+  queue().runUntilIdle();
+  EXPECT_EQ(painted(), "the splash");
+  release.reset();
+  ASSERT_TRUE(queue().runUntil([&] { return painted() != "the splash"; }, 10));
+  EXPECT_EQ(painted(), "the landing with its picture");
 }
 
 TEST_F(SplashTest, RecordsTheSafeAreaOnlyWhenThereIsATopInset) {

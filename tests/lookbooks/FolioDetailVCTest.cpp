@@ -75,6 +75,29 @@ class FolioDetailVCTest : public support::ScreenTestEnvironment<support::ApiTest
   kit::ObserverToken deleteToken_;
 };
 
+// The window paints a pushed lookbook at once, while the push still runs: its first frame shows
+// the items' tab marked with its underline under it, as it stays once the screen has appeared.
+TEST_F(FolioDetailVCTest, TheFirstFramePaintedShowsTheMarkedTabUnderlined) {
+  auto detail = std::make_shared<FolioDetailVC>(folioDetailLookbook(3), FolioDetailVCType::normal);
+  navigation().pushViewController(detail, true);
+  window().layoutIfNeeded();
+  ASSERT_TRUE(detail->view()->window());
+  const auto painted = [&] {
+    const auto tab = detail->tabBarView()->selectedTabBarButton();
+    const auto& line = *detail->tabBarView()->tabBarIndicator();
+    const bool shown =
+        !line.isHidden() && line.presentation(kit::MainQueue::main().now()).alpha == 1;
+    const kit::Rect mark = support::ScreenDriver::frameInWindow(line);
+    const bool under =
+        tab && std::abs(mark.midX() - support::ScreenDriver::frameInWindow(*tab).midX()) < 1;
+    return std::string(tab ? tab->currentTitle().value_or("") : "no tab") +
+           (shown ? (under ? ", underlined" : ", its line elsewhere") : ", no line");
+  };
+  EXPECT_EQ(painted(), "ITEMS, underlined");
+  settle();
+  EXPECT_EQ(painted(), "ITEMS, underlined");
+}
+
 TEST_F(FolioDetailVCTest, TheFavouriteCodesSetTheLookbookOnlyWhenTheServiceAnswers) {
   struct Case {
     json reply;

@@ -495,9 +495,11 @@ TEST_F(TourChecksTest, TellsBackAndMenuControlsOfAnotherKindThanMostScreensShow)
   EXPECT_EQ(found[1].view, "OffersVC.btnMenu");
 }
 
-// A screen opened by a tap shows in the window before its push has run: what its first frame
-// shows of its tabs, its pages and its bar's controls is compared with what it shows once the push
-// has run. A control that moves (a bounce) and controls in the pages are no part of it.
+// A screen opened by a tap or a reply shows in the window before its transition has run: what its
+// first frame shows of its tabs, its pages, its bar's controls and the views coming in is
+// compared with what it shows once the transition has run. A control that moves (a bounce),
+// controls fading in the pages, views that stay hidden, go, or come in out of sight are no part
+// of it.
 TEST_F(TourChecksTest, TellsWhereAScreensFirstFrameIsNotTheStateItSettlesIn) {
   auto root = std::make_shared<kit::View>(kit::Window::kDefaultFrame);
   auto tabs =
@@ -511,28 +513,55 @@ TEST_F(TourChecksTest, TellsWhereAScreensFirstFrameIsNotTheStateItSettlesIn) {
   disc->accessibilityIdentifier = "Screen.disc";
   auto inPage = button({10, 10, 44, 44}, "x");
   inPage->accessibilityIdentifier = "Screen.heart";
-  for (const auto& part : std::vector<std::shared_ptr<kit::View>>{tabs, pages, style, disc})
-    root->addSubview(part);
+  const auto part = [&](const char* name, kit::Rect frame) {
+    auto made = box(frame, true);
+    made->accessibilityIdentifier = name;
+    root->addSubview(made);
+    return made;
+  };
+  auto badge = part("Screen.badge", {10, 16, 30, 30});
+  auto kept = part("Screen.kept", {50, 16, 30, 30});
+  auto gone = part("Screen.gone", {90, 16, 30, 30});
+  auto below = part("Screen.below", {0, 900, 375, 30});
+  auto holder = part("Screen.holder", {130, 16, 30, 30});
+  auto inHolder = box({0, 0, 30, 30}, true);
+  inHolder->accessibilityIdentifier = "Screen.inHolder";
+  holder->addSubview(inHolder);
+  for (const auto& view : std::vector<std::shared_ptr<kit::View>>{tabs, pages, style, disc})
+    root->addSubview(view);
   pages->addSubview(inPage);
   tabs->selectTab(0, 375);
-  // The first frame: the first tab and page, the style button fading away, the disc starting its
-  // bounce and a heart in the pages fading in.
+  // The first frame: the first tab and page, its underline clear, the style button fading away,
+  // a badge fading in, the disc starting its bounce and a heart in the pages fading in.
+  auto underline = tabs->tabBarIndicator();
+  underline->setAlpha(0);
   kit::View::animate(0.3, [&] { style->setAlpha(0); });
+  badge->setAlpha(0);
+  kit::View::animate(0.3, [&] { badge->setAlpha(1); });
   kit::View::animate(1, 0.1, kit::AnimationOptions::repeat | kit::AnimationOptions::autoreverse,
                      [&] { disc->setFrame(disc->frame().offsetBy(0, -8)); });
   inPage->setAlpha(0);
   kit::View::animate(0.3, [&] { inPage->setAlpha(1); });
+  for (const auto& view : {kept, gone, below, inHolder})
+    view->setHidden(true);
+  holder->setAlpha(0);
   const auto first = tour::firstFrameState(*root, queue().now(), true);
   queue().runFor(0.35);
   tabs->selectTab(1, 375);
   pages->setContentOffset({375, 0});
+  underline->setAlpha(1);
+  gone->removeFromSuperview();
+  gone->setHidden(false);
+  below->setHidden(false);
+  inHolder->setHidden(false);
   const auto settled = tour::firstFrameState(*root, queue().now(), false);
   std::vector<std::string> views;
   for (const auto& finding : tour::firstFrameFindings(first, settled, "Screen")) {
     EXPECT_EQ(finding.kind, FindingKind::firstFrame);
     views.push_back(finding.view);
   }
-  EXPECT_EQ(views, (std::vector<std::string>{"PagedTabBarView", "Screen.pages", "Screen.style"}));
+  EXPECT_EQ(views, (std::vector<std::string>{"PagedTabBarView", "Screen.pages", "Screen.style",
+                                             "Screen.badge", "Screen.tabBarIndicator"}));
   // Its first frame its settled state: nothing to tell.
   EXPECT_TRUE(
       tour::firstFrameFindings(tour::firstFrameState(*root, queue().now(), true), settled, "Screen")

@@ -1060,6 +1060,10 @@ constexpr Allowed kAllowed[] = {
     {{"post-editor"}, "NavigationBar.back in *", FindingKind::mixedBarControls,
      "the navigation controller's bar is a bar of its own kind: its back button names the screen "
      "it goes back to beside the toolkit's chevron, as such bars do"},
+    {{"MyFoliosVC"}, "MyFoliosVC.emptyLabel in MyFoliosVC.folioCollectionView",
+     FindingKind::firstFrame,
+     "my lookbooks' line \"No lookbooks yet\" shows once its list has answered, and the reply "
+     "comes on loopback within the screen's presentation"},
     {{"sign-up-choices"}, "NewLoginVC.*", FindingKind::coveredButton,
      "the sign-up sheet's dimmed cover takes every touch; the landing screen's buttons show "
      "through it in the gap between the sheet's two blocks, out of reach"},
@@ -1122,56 +1126,92 @@ std::string frameStateName(const kit::View& view) {
   return view.accessibilityIdentifier.empty() ? view.kindName() : view.accessibilityIdentifier;
 }
 
+// Less painted alpha than this is clear; a difference of less is no fade.
+constexpr double kClear = 0.01;
+
+// `clip`: the part of the window where the view's ancestors let it show.
 void collectFrameState(const kit::View& view,
                        double now,
                        bool fades,
                        bool inScroll,
-                       std::vector<std::string>& lines) {
-  if (view.isHidden())
+                       const std::optional<kit::Rect>& clip,
+                       FrameState& state) {
+  if (view.isHidden()) {
+    state.unseen.push_back({view.sharedAs<kit::View>(), "hidden"});
     return;
+  }
+  const double painted = view.presentation(now).alpha;
+  const double own = view.ownValues().alpha;
+  if (fades && !inScroll && dynamic_cast<const kit::Button*>(&view) && painted > own + kClear)
+    state.lines.push_back(frameStateName(view) + " fades out");
+  if (own <= kClear) {
+    state.unseen.push_back({view.sharedAs<kit::View>(), "clear"});
+    return;
+  }
+  // Fading in: a view on its way in, outside the pages' content (whose cells come and go).
+  if (fades && !inScroll && painted < own - kClear) {
+    state.unseen.push_back({view.sharedAs<kit::View>(), "fading in"});
+    return;
+  }
+  const kit::Rect frame = frameInWindow(view);
+  const auto inSight = meet(clip, frame);
+  if (inSight && inSight->width() > 0 && inSight->height() > 0)
+    state.shown.insert(&view);
   if (const auto* tabs = dynamic_cast<const tavlin::PagedTabBarView*>(&view)) {
     const auto marked = tabs->selectedTabBarButton();
-    lines.push_back(frameStateName(view) + " marks " +
-                    (marked ? marked->currentTitle().value_or("a tab") : std::string("no tab")));
+    state.lines.push_back(
+        frameStateName(view) + " marks " +
+        (marked ? marked->currentTitle().value_or("a tab") : std::string("no tab")));
   }
   const auto* scroll = dynamic_cast<const kit::ScrollView*>(&view);
   if (scroll && scroll->isPagingEnabled) {
     char offset[64];
     std::snprintf(offset, sizeof offset, " stands at %.0f, %.0f", scroll->contentOffset().x,
                   scroll->contentOffset().y);
-    lines.push_back(frameStateName(view) + offset);
+    state.lines.push_back(frameStateName(view) + offset);
   }
-  if (fades && !inScroll && dynamic_cast<const kit::Button*>(&view) &&
-      std::abs(view.presentation(now).alpha - view.ownValues().alpha) > 0.01)
-    lines.push_back(frameStateName(view) + " fades " +
-                    (view.ownValues().alpha > view.presentation(now).alpha ? "in" : "out"));
+  const auto inner = view.clipsToBounds() ? meet(clip, frame) : clip;
   for (const auto& child : view.subviews())
-    collectFrameState(*child, now, fades, inScroll || scroll, lines);
+    collectFrameState(*child, now, fades, inScroll || scroll, inner, state);
 }
 
 }  // namespace
 
-std::vector<std::string> firstFrameState(const kit::View& root, double now, bool fades) {
-  std::vector<std::string> lines;
-  collectFrameState(root, now, fades, false, lines);
-  return lines;
+FrameState firstFrameState(const kit::View& root, double now, bool fades) {
+  FrameState state;
+  std::optional<kit::Rect> clip;
+  if (const auto window = root.window())
+    clip = window->bounds();
+  else
+    clip = frameInWindow(root);
+  collectFrameState(root, now, fades, false, clip, state);
+  return state;
 }
 
-std::vector<Finding> firstFrameFindings(const std::vector<std::string>& first,
-                                        const std::vector<std::string>& settled,
+std::vector<Finding> firstFrameFindings(const FrameState& first,
+                                        const FrameState& settled,
                                         const std::string& screen) {
   std::vector<Finding> found;
-  for (const auto& line : first) {
-    if (std::find(settled.begin(), settled.end(), line) != settled.end())
+  for (const auto& line : first.lines) {
+    if (std::find(settled.lines.begin(), settled.lines.end(), line) != settled.lines.end())
       continue;
     const std::string view = line.substr(0, line.find(' '));
     std::string after;
-    for (const auto& other : settled)
+    for (const auto& other : settled.lines)
       if (other.substr(0, other.find(' ')) == view)
         after += (after.empty() ? "\"" : ", \"") + other + "\"";
     found.push_back({screen, view, FindingKind::firstFrame,
                      "the first frame shows \"" + line +
                          "\"; settled: " + (after.empty() ? std::string("gone") : after)});
+  }
+  // A view comes in during the transition: the first frame does not show it, the settled one
+  // does (in sight, its ancestors shown).
+  for (const auto& [weak, how] : first.unseen) {
+    const auto view = weak.lock();
+    if (!view || !settled.shown.contains(view.get()))
+      continue;
+    found.push_back({screen, describe(*view), FindingKind::firstFrame,
+                     "the first frame does not show it (" + how + "); settled: shown"});
   }
   return found;
 }

@@ -19,6 +19,8 @@
 // is not its own. PictureNameCheck finds pictures asked for by a name no picture is registered
 // under; BarControlCheck finds back and menu controls of more than one kind across the screens.
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,23 +93,36 @@ class PictureNameCheck {
   std::size_t seen_ = 0;
 };
 
+// What a screen's view shows in one frame, for comparing the first frame the window paints it in
+// with the state it settles in: `lines` name the tab marked in each paged tab strip and where each
+// paged scroll view stands (with `fades`, also each control outside the scroll views fading out
+// at `now`); `unseen` holds the views the frame does not show that may yet come in (the outermost
+// hidden or clear view of each branch, and, with `fades`, each view outside the scroll views'
+// content whose painted alpha is still on its way up); `shown` the views it shows, in sight in
+// the window (for comparing only: a view it names may be gone since).
+struct FrameState {
+  struct Unseen {
+    std::weak_ptr<const kit::View> view;
+    std::string how;  // "hidden", "clear" or "fading in"
+  };
+  std::vector<std::string> lines;
+  std::vector<Unseen> unseen;
+  std::set<const kit::View*> shown;
+};
+FrameState firstFrameState(const kit::View& root, double now, bool fades);
+// The differences between a screen's state in the first frame the window paints it (`first`,
+// taken with fades when it came into the window, after a tap or a reply) and once its transition
+// has run (`settled`), as findings named for `screen`: a line of the first not in the settled
+// state, and a view the first frame does not show that shows once settled.
+std::vector<Finding> firstFrameFindings(const FrameState& first,
+                                        const FrameState& settled,
+                                        const std::string& screen);
+
 // The back and menu controls shown on the screens looked at, and those of a kind other than the
 // one most screens show. A control's kind is its title and the title's colour, and the shape of
 // its picture: one shape drawn in a dark or a light ink for the ground under it is one kind. A
 // control is a back control or a menu control by its accessibility label when it has one ("Back",
 // "Menu"), else by a word of the last part of its identifier ("back" in "ContestVC.ruleBack").
-// What a screen's view shows that its first frame must already show: the tab marked in each
-// paged tab strip and where each paged scroll view stands, each a line naming the view; with
-// `fades`, also each control outside the scroll views whose painted alpha is on its way to
-// another (fading in or out) at `now`.
-std::vector<std::string> firstFrameState(const kit::View& root, double now, bool fades);
-// The differences between a screen's state in the first frame the window paints it (`first`,
-// taken with fades at the tap that pushed or presented it) and once its push has run
-// (`settled`), as findings named for `screen`.
-std::vector<Finding> firstFrameFindings(const std::vector<std::string>& first,
-                                        const std::vector<std::string>& settled,
-                                        const std::string& screen);
-
 class BarControlCheck {
  public:
   void look(kit::View& window, const std::string& screen);
