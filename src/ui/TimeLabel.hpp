@@ -1,13 +1,13 @@
 #pragma once
 // A label that reads how long ago a moment was ("just now", "2 minutes ago") and stays true while
-// it is in a window. Every time label in a window is redrawn at one and the same moment: when the
-// age of any of them reaches its next whole minute (the words change at most that often), and
-// whenever one of them is given its time or comes into a window (a row configured or reused, a
-// row added, a screen shown again). So the rows of a list read their ages from one moment, and a
-// newer post never reads older than one below it, without the list reloading its data or
-// moving. Nothing is scheduled while no time label is in a window. Every relative time the app
-// shows is one of these: a post row's age, a comment's, the commented post's in the thread's
-// header, a live stream's start.
+// it is in a window. The time labels in a window are redrawn together, from one moment, when the
+// age of any of them reaches its next whole minute (the words change at most that often); one
+// given its time or coming into a window (a row configured, reused or added, a screen shown
+// again) is drawn at once, and with it all the others should their redraw be late. So the rows
+// of a list read their ages from one moment, and a newer post never reads older than one below
+// it, without the list reloading its data or moving. Nothing is scheduled while no time label is
+// in a window. Every relative time the app shows is one of these: a post row's age, a comment's,
+// the commented post's in the thread's header, a live stream's start.
 
 #include <functional>
 #include <optional>
@@ -29,8 +29,7 @@ class TimeLabel : public kit::Label {
   TimeLabel(const TimeLabel&) = delete;
   TimeLabel& operator=(const TimeLabel&) = delete;
 
-  // Shows how long ago `time` was, or nothing without one; every other time label in a window is
-  // redrawn with it.
+  // Shows how long ago `time` was, or nothing without one.
   void setTime(std::optional<double> time);
   const std::optional<double>& time() const { return time_; }
 
@@ -40,6 +39,8 @@ class TimeLabel : public kit::Label {
   void didMoveToWindow() override;
 
  private:
+  // Draws this label and, when the redraw of those in a window is late, all of them.
+  void drawAmongShown();
   void redraw();
   void list();
   void unlist();
