@@ -26,7 +26,8 @@ CommentTableCell::CommentTableCell(const std::string& reuseIdentifier)
     : kit::TableViewCell(kit::TableViewCellStyle::default_, reuseIdentifier),
       profileImageButton_(std::make_shared<RoundedButton>()),
       usernameLabel_(std::make_shared<kit::Label>()),
-      timestampLabel_(std::make_shared<kit::Label>()),
+      timestampLabel_(std::make_shared<TimeLabel>(
+          [](double time) { return kit::Text::lowercased(AppUtil::relativeTimeText(time)); })),
       captionLabel_(std::make_shared<kit::Label>()) {
   profileImageButton_->accessibilityIdentifier = kAvatarIdentifier;
   usernameLabel_->accessibilityIdentifier = kUsernameIdentifier;
@@ -79,10 +80,7 @@ void CommentTableCell::usernameLabelTapped(kit::TapGestureRecognizer& recognizer
 void CommentTableCell::config(const std::shared_ptr<Comment>& comment) {
   assocatedComment_ = comment;
   usernameLabel_->setText(comment && comment->byUsername ? *comment->byUsername : std::string());
-  timestampLabel_->setText(
-      comment && comment->timestamp
-          ? kit::Text::lowercased(AppUtil::relativeTimeText(*comment->timestamp))
-          : std::string());
+  timestampLabel_->setTime(comment ? comment->timestamp : std::nullopt);
   captionLabel_->setText(comment && comment->caption ? *comment->caption : std::string());
 
   const auto placeholder = kit::Image::named(kAvatarImageName);

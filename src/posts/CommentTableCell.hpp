@@ -1,9 +1,9 @@
 #pragma once
-// The row that shows one comment: the writer's avatar and user name, the comment's age and its
-// text. The comment thread, the item detail and the lookbook detail list comments with it: they
-// register it under kReuseIdentifier and call config() with each row's comment. The row has no
-// actions of its own; a tap anywhere on it (name and avatar included) selects the table row, which
-// the host handles.
+// The row that shows one comment: the writer's avatar and user name, the comment's age (kept true
+// while it shows, TimeLabel) and its text. The comment thread, the item detail and the lookbook
+// detail list comments with it: they register it under kReuseIdentifier and call config() with each
+// row's comment. The row has no actions of its own; a tap anywhere on it (name and avatar included)
+// selects the table row, which the host handles.
 
 #include <memory>
 
@@ -12,6 +12,7 @@
 #include "platform/ui/TapGestureRecognizer.hpp"
 #include "src/model/Comment.hpp"
 #include "src/ui/RoundedButton.hpp"
+#include "src/ui/TimeLabel.hpp"
 
 namespace tavlin {
 
@@ -53,7 +54,7 @@ class CommentTableCell : public kit::TableViewCell {
   const std::shared_ptr<Comment>& assocatedComment() const { return assocatedComment_; }
   const std::shared_ptr<RoundedButton>& profileImageButton() const { return profileImageButton_; }
   const std::shared_ptr<kit::Label>& usernameLabel() const { return usernameLabel_; }
-  const std::shared_ptr<kit::Label>& timestampLabel() const { return timestampLabel_; }
+  const std::shared_ptr<TimeLabel>& timestampLabel() const { return timestampLabel_; }
   const std::shared_ptr<kit::Label>& captionLabel() const { return captionLabel_; }
 
   void layoutSubviews() override;
@@ -63,7 +64,7 @@ class CommentTableCell : public kit::TableViewCell {
  private:
   std::shared_ptr<RoundedButton> profileImageButton_;
   std::shared_ptr<kit::Label> usernameLabel_;
-  std::shared_ptr<kit::Label> timestampLabel_;
+  std::shared_ptr<TimeLabel> timestampLabel_;
   std::shared_ptr<kit::Label> captionLabel_;
   std::shared_ptr<Comment> assocatedComment_;
 };

@@ -166,8 +166,11 @@ void CommentVC::buildHeader(kit::View& root, double top) {
       headerLabel(kAuthorNameIdentifier, kit::Font::namedOrSystem("AvenirNext-DemiBold", 15),
                   kit::Color::black());
   usernameLabel_->setFrame({textLeading, kCommentVCMargin, width - textLeading - 96, 20});
-  timestampLabel_ = headerLabel(
-      kPostAgeIdentifier, kit::Font::namedOrSystem("AvenirNext-Regular", 11), kit::Color::gray());
+  timestampLabel_ = std::make_shared<TimeLabel>(
+      [](double time) { return kit::Text::lowercased(AppUtil::relativeTimeText(time)); });
+  timestampLabel_->accessibilityIdentifier = kPostAgeIdentifier;
+  timestampLabel_->setFont(kit::Font::namedOrSystem("AvenirNext-Regular", 11));
+  timestampLabel_->setTextColor(kit::Color::gray());
   timestampLabel_->setTextAlignment(kit::TextAlignment::right);
   timestampLabel_->setFrame({width - 96, kCommentVCMargin, 96 - kCommentVCMargin, 20});
   captionLabel_ =
@@ -186,9 +189,7 @@ void CommentVC::buildHeader(kit::View& root, double top) {
 
   captionLabel_->setText(post_ && post_->caption ? *post_->caption : std::string());
   usernameLabel_->setText(post_ && post_->byUsername ? *post_->byUsername : std::string());
-  timestampLabel_->setText(post_ && post_->timestamp
-                               ? kit::Text::lowercased(AppUtil::relativeTimeText(*post_->timestamp))
-                               : std::string());
+  timestampLabel_->setTime(post_ ? post_->timestamp : std::nullopt);
   const auto placeholder = kit::Image::named(CommentTableCell::kAvatarImageName);
   std::optional<std::string> address = post_ ? post_->byUserImageURL : std::nullopt;
   if (address && address->empty())

@@ -41,6 +41,7 @@
 #include "src/ui/EmptyStateLine.hpp"
 #include "src/ui/KelbrinTextView.hpp"
 #include "src/ui/RoundedButton.hpp"
+#include "src/ui/TimeLabel.hpp"
 
 namespace tavlin {
 
@@ -182,7 +183,7 @@ class CommentVC : public kit::ViewController,
   std::shared_ptr<kit::View> headerView_;
   std::shared_ptr<RoundedButton> profileImageButton_;
   std::shared_ptr<kit::Label> usernameLabel_;
-  std::shared_ptr<kit::Label> timestampLabel_;
+  std::shared_ptr<TimeLabel> timestampLabel_;
   std::shared_ptr<kit::Label> captionLabel_;
   std::shared_ptr<kit::TableView> commentTableView_;
   std::shared_ptr<kit::TableView> userTableView_;

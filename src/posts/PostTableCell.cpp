@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include <unicode/uchar.h>
 
@@ -57,11 +58,21 @@ std::shared_ptr<kit::Button> rowButton(const char* title, const char* identifier
   return button;
 }
 
-std::shared_ptr<kit::Label> rowLabel(double size, const char* font = "AvenirNext-Regular") {
-  auto label = std::make_shared<kit::Label>();
+template <class L = kit::Label, class... Args>
+std::shared_ptr<L> rowLabel(double size, const char* font, Args&&... args) {
+  auto label = std::make_shared<L>(std::forward<Args>(args)...);
   label->setFont(kit::Font::namedOrSystem(font, size));
   label->setTextColor(kit::Color::black());
   return label;
+}
+
+std::shared_ptr<kit::Label> rowLabel(double size) {
+  return rowLabel(size, "AvenirNext-Regular");
+}
+
+// "2 hours ago".
+std::string postAge(double time) {
+  return kit::Text::lowercased(AppUtil::longRelativeTimeText(time));
 }
 
 // Adds `views` to `parent` in this order, the last on top.
@@ -89,7 +100,7 @@ PostTableCell::PostTableCell(const std::string& reuseIdentifier)
       usernameLabel_(rowLabel(15, "AvenirNext-DemiBold")),
       locationLabel_(rowLabel(12)),
       verifiedButton_(std::make_shared<kit::Button>()),
-      timestampLabel_(rowLabel(11)),
+      timestampLabel_(rowLabel<TimeLabel>(11, "AvenirNext-Regular", postAge)),
       postContentContainer_(std::make_shared<kit::View>()),
       postImageView_(std::make_shared<kit::ImageView>()),
       videoContainer_(std::make_shared<kit::View>()),
@@ -446,8 +457,7 @@ void PostTableCell::pauseVideo() {
 
 void PostTableCell::drawAge() {
   const auto& time = post_ ? post_->timestamp : std::nullopt;
-  timestampLabel_->setText(time ? kit::Text::lowercased(AppUtil::longRelativeTimeText(*time))
-                                : std::string());
+  timestampLabel_->setTime(time);
 }
 
 void PostTableCell::tableViewDidAppear() {

@@ -29,6 +29,7 @@
 #include "src/posts/PostTableCellDelegate.hpp"
 #include "src/ui/ImageSlideView.hpp"
 #include "src/ui/RoundedButton.hpp"
+#include "src/ui/TimeLabel.hpp"
 
 namespace kit {
 struct Notification;
@@ -127,7 +128,7 @@ class PostTableCell : public kit::TableViewCell, public ImageSlideViewDelegate {
   const std::shared_ptr<kit::Label>& usernameLabel() const { return usernameLabel_; }
   const std::shared_ptr<kit::Label>& locationLabel() const { return locationLabel_; }
   const std::shared_ptr<kit::Button>& verifiedButton() const { return verifiedButton_; }
-  const std::shared_ptr<kit::Label>& timestampLabel() const { return timestampLabel_; }
+  const std::shared_ptr<TimeLabel>& timestampLabel() const { return timestampLabel_; }
   const std::shared_ptr<kit::ImageView>& postImageView() const { return postImageView_; }
   const std::shared_ptr<kit::Label>& captionLabel() const { return captionLabel_; }
   const std::shared_ptr<kit::TextView>& captionTextView() const { return captionTextView_; }
@@ -179,8 +180,8 @@ class PostTableCell : public kit::TableViewCell, public ImageSlideViewDelegate {
   void drawLike(bool favorited, std::int64_t count);
   void drawCaption();
   void drawComments();
-  // The post's age as of now; drawn again whenever the row's list appears, so a row that stayed
-  // in a list does not keep the age it had when it was configured.
+  // The post's age as of now, with every other age in a window; the label keeps it true while
+  // it shows, and it is drawn again whenever the row's list appears.
   void drawAge();
   void drawVoteArea();
   void drawAvatar();
@@ -203,7 +204,7 @@ class PostTableCell : public kit::TableViewCell, public ImageSlideViewDelegate {
   std::shared_ptr<kit::Label> usernameLabel_;
   std::shared_ptr<kit::Label> locationLabel_;
   std::shared_ptr<kit::Button> verifiedButton_;
-  std::shared_ptr<kit::Label> timestampLabel_;
+  std::shared_ptr<TimeLabel> timestampLabel_;
   std::shared_ptr<kit::View> postContentContainer_;
   std::shared_ptr<kit::ImageView> postImageView_;
   std::shared_ptr<kit::View> videoContainer_;

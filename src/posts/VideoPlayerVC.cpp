@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "kelbrin/Log.hpp"
 #include "platform/ui/Font.hpp"
@@ -17,8 +18,9 @@ namespace {
 constexpr double kVideoPlayerVCMargin = 16;
 constexpr double kProfileSize = 40;
 
-std::shared_ptr<kit::Label> overlayLabel(const char* identifier, const kit::Font& font) {
-  auto label = std::make_shared<kit::Label>();
+template <class L = kit::Label, class... Args>
+std::shared_ptr<L> overlayLabel(const char* identifier, const kit::Font& font, Args&&... args) {
+  auto label = std::make_shared<L>(std::forward<Args>(args)...);
   label->accessibilityIdentifier = identifier;
   label->setFont(font);
   label->setTextColor(kit::Color::white());
@@ -82,8 +84,9 @@ void VideoPlayerVC::viewDidLoad() {
   usernameLabel_ =
       overlayLabel(kUsernameIdentifier, kit::Font::namedOrSystem("AvenirNext-Regular", 13));
   usernameLabel_->setFrame({textLeft, top + 21, textWidth - 50, 18});
-  timestampLabel_ =
-      overlayLabel(kTimestampIdentifier, kit::Font::namedOrSystem("AvenirNext-Regular", 13));
+  timestampLabel_ = overlayLabel<TimeLabel>(
+      kTimestampIdentifier, kit::Font::namedOrSystem("AvenirNext-Regular", 13),
+      [](double time) { return AppUtil::compactRelativeTimeText(time); });
   timestampLabel_->setFrame({textLeft + textWidth - 50, top + 21, 50, 18});
   timestampLabel_->setTextAlignment(kit::TextAlignment::right);
   closeButton_ = std::make_shared<kit::Button>(kit::Rect{size.width - 52, top - 2, 44, 44});
@@ -105,9 +108,7 @@ void VideoPlayerVC::viewDidLoad() {
                                        liveStream->thumbUrl);
   titleLabel_->setText(liveStream->title);
   usernameLabel_->setText(liveStream->username);
-  timestampLabel_->setText(liveStream->startedTimestamp
-                               ? AppUtil::compactRelativeTimeText(*liveStream->startedTimestamp)
-                               : std::string());
+  timestampLabel_->setTime(liveStream->startedTimestamp);
 }
 
 void VideoPlayerVC::viewDidAppear(bool animated) {

@@ -16,6 +16,7 @@
 #include "platform/ui/VideoPlayerView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "src/model/LiveStream.hpp"
+#include "src/ui/TimeLabel.hpp"
 
 namespace tavlin {
 
@@ -55,7 +56,7 @@ class VideoPlayerVC : public kit::ViewController {
   const std::shared_ptr<kit::Button>& profileButton() const { return profileButton_; }
   const std::shared_ptr<kit::Label>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<kit::Label>& usernameLabel() const { return usernameLabel_; }
-  const std::shared_ptr<kit::Label>& timestampLabel() const { return timestampLabel_; }
+  const std::shared_ptr<TimeLabel>& timestampLabel() const { return timestampLabel_; }
 
  private:
   std::string videoUrlString_;
@@ -65,7 +66,7 @@ class VideoPlayerVC : public kit::ViewController {
   std::shared_ptr<kit::Button> profileButton_;
   std::shared_ptr<kit::Label> titleLabel_;
   std::shared_ptr<kit::Label> usernameLabel_;
-  std::shared_ptr<kit::Label> timestampLabel_;
+  std::shared_ptr<TimeLabel> timestampLabel_;
 };
 
 }  // namespace tavlin

@@ -2,7 +2,6 @@
 
 #include "kelbrin/AlertStore.hpp"
 #include "platform/foundation/Text.hpp"
-#include "platform/net/WebAddress.hpp"
 #include "platform/ui/ExternalBrowser.hpp"
 #include "src/shell/LinkRule.hpp"
 #include "src/ui/UIUtil.hpp"
@@ -43,9 +42,7 @@ void WebLink::tellCannotOpen(kit::ViewController& presenter) {
 
 std::optional<std::string> WebLink::pageLinkURL(std::string_view pageAddress,
                                                 std::string_view link) {
-  const std::string trimmed = kit::Text::trimmingWhitespacesAndNewlines(link);
-  const auto resolved = kit::WebAddress::resolve(pageAddress, trimmed, true);
-  return resolved ? openableURL(*resolved) : std::nullopt;
+  return LinkRule::pageLinkURL(pageAddress, link);
 }
 
 void WebLink::openPageLink(std::string_view pageAddress,

@@ -15,7 +15,7 @@
 // - UIUtil::openURL: the in-app browser screen (kit::BrowserViewController), which hands the
 //   address over when it appears, without the question: the home's promotion slides, and links in
 //   the contest rules and in a spotlight article through openPageLink, which first resolves a
-//   relative link against the page's own address.
+//   relative link against the page's own address and reads any other as openableURL does.
 // - The share sheet's "Open in Browser" (kit::ActivityViewController), the person's own choice of
 //   an address the app put in the sheet (the app's site beside a shared item, a video post's
 //   address). A video post's address is also sent to the service as openableURL gives it.
@@ -60,14 +60,17 @@ class WebLink {
   // Tells kCannotOpenMessage over `presenter`.
   static void tellCannotOpen(kit::ViewController& presenter);
   // A link tapped in a page shown from `pageAddress` (empty for a page without an address of its
-  // own): resolved against the page's address as a browser would (only a link that starts with
-  // a scheme names its own), and opened in the in-app browser (UIUtil::openURL) over `presenter`
-  // when openableURL accepts the result; a link to a place in the page itself ("#part") does
-  // nothing; any other tells kCannotOpenMessage.
+  // own): read by pageLinkURL and opened in the in-app browser (UIUtil::openURL) over `presenter`
+  // when it gives an address; a link to a place in the page itself ("#part") does nothing; any
+  // other tells kCannotOpenMessage.
   static void openPageLink(std::string_view pageAddress,
                            std::string_view link,
                            const std::shared_ptr<kit::ViewController>& presenter);
-  // The address openPageLink opens for `link` in the page at `pageAddress`, or none.
+  // The address openPageLink opens for `link` in the page at `pageAddress`, or none: the same
+  // rule (LinkRule::pageLinkURL). A link that names where it leads, by a scheme or by a host and
+  // its port, gives what openableURL gives; a relative one is resolved against the page's address
+  // (none without one) and the result taken by openableURL; a blank in a link refuses it, relative
+  // or not.
   static std::optional<std::string> pageLinkURL(std::string_view pageAddress,
                                                 std::string_view link);
 };

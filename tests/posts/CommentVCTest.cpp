@@ -122,6 +122,22 @@ TEST_F(CommentVCTest, TheThreadShowsThePostAndItsCommentsOldestFirstOnce) {
       screen().find<kit::Button>(By::identifier(CommentVC::kPostButtonIdentifier))->isEnabled());
 }
 
+// The thread's ages, its rows' and the post's above them, stay true while it shows.
+TEST_F(CommentVCTest, TheThreadsAgesStayTrueWhileItShows) {
+  auto thread = open(json::array({commentVCEntry("c-1", "u-9", kit::Date::now() - 30, "first")}));
+  waitForComments(*thread, 1);
+  const auto text = [&](const char* identifier) {
+    return screen().find<kit::Label>(By::identifier(identifier))->text();
+  };
+  const auto ages = [&] {
+    return text(CommentVC::kPostAgeIdentifier) + " / " +
+           text(tavlin::CommentTableCell::kTimestampIdentifier);
+  };
+  ASSERT_EQ(ages(), "2 min / just now");
+  clock().advance(60);
+  EXPECT_EQ(ages(), "3 min / 1 min");
+}
+
 TEST_F(CommentVCTest, AThreadWithoutCommentsSaysSoUntilOneArrives) {
   auto thread = open();
   waitFor([&] { return screen().exists(By::text(CommentVC::kNoCommentsText)); });

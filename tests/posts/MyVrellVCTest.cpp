@@ -194,6 +194,45 @@ TEST_F(MyVrellVCTest, TenPostsTurnNoPagingOnAndARefreshReplacesTheList) {
   EXPECT_EQ(calls, 2);
 }
 
+// The feed's ages are read from one moment and kept true while it shows: a stalled post stored
+// late, listed above an older row drawn earlier, never reads older than it, and a minute on every
+// row has moved on, each at its own minute, without the list reloading.
+TEST_F(MyVrellVCTest, TheAgesStayTrueWhileTheFeedShowsAndANewerPostNeverReadsOlder) {
+  signIn();
+  const double opened = kit::Date::now();
+  server().reply("/apis/getFeed", json{{"status", "success"},
+                                       {"data", json::array({feedPostJSON("p1", opened - 50)})}});
+  auto feed = showFeed();
+  waitForPosts(*feed, 1);
+  settle();
+  const auto age = [&](int index) {
+    auto shown = row(*feed, index);
+    return shown ? shown->timestampLabel()->text() : std::string("<no row>");
+  };
+  ASSERT_EQ(age(0), "just now");
+
+  // Sent 20 s before the feed opened, stored 45 s after it: 65 s old beside the older post's 95.
+  clock().advance(45);
+  auto stalled = std::make_shared<Post>("p2");
+  stalled->byUserID = "u-7";
+  stalled->byUsername = "mira";
+  stalled->timestamp = opened - 20;
+  feed->addPublished(stalled);
+  settle();
+  ASSERT_EQ(feedIDs(*feed), (std::vector<std::string>{"p2", "p1"}));
+  const auto older = row(*feed, 1);
+  EXPECT_EQ(age(0), "1 minute ago");
+  EXPECT_EQ(age(1), "1 minute ago") << "the older post reads newer than the one above it";
+
+  clock().advance(60);  // 125 s and 155 s
+  EXPECT_EQ(age(0), "2 minutes ago");
+  EXPECT_EQ(age(1), "2 minutes ago");
+  clock().advance(30);  // 155 s and 185 s
+  EXPECT_EQ(age(0), "2 minutes ago");
+  EXPECT_EQ(age(1), "3 minutes ago");
+  EXPECT_EQ(row(*feed, 1), older) << "the list was reloaded";
+}
+
 // A post counts as listed by its identifier and author, through every way the list changes.
 TEST_F(MyVrellVCTest, APostIsRefusedExactlyWhileTheListHoldsItsIdentifierAndAuthor) {
   signIn();

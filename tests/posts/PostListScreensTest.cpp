@@ -661,9 +661,9 @@ TEST_F(PostListScreensTest, AnUnblockMadeElsewhereBringsTheMembersPostsBackToAHa
       << "the unblocked member's post did not come back";
 }
 
-// A row's age is told as of the moment its list shows again: every list of post rows redraws the
-// ages when it comes back on screen, not only when its rows are made.
-TEST_F(PostListScreensTest, EveryPostListRedrawsItsRowsAgesWhenItShowsAgain) {
+// A row's age stays true while its list shows, a minute on as much as hours on, and is told as of
+// the moment its list shows again: no list of post rows keeps the age its rows were made with.
+TEST_F(PostListScreensTest, EveryPostListKeepsItsRowsAgesTrueWhileItShowsAndWhenItShowsAgain) {
   signIn();
   tavlin::registerPostsScreens();
   tavlin::AppUtil::userDefaults().set(false, "kShouldShowNewVrellJourney");
@@ -711,6 +711,11 @@ TEST_F(PostListScreensTest, EveryPostListRedrawsItsRowsAgesWhenItShowsAgain) {
       return age() == "just now";
     });
     ASSERT_EQ(age(), "just now");
+    const auto shownRow = c.table(*shown)->cellForRow({0, 0});
+
+    clock().advance(60);
+    EXPECT_EQ(age(), "1 minute ago");
+    EXPECT_EQ(c.table(*shown)->cellForRow({0, 0}), shownRow) << "the list was reloaded";
 
     clock().advance(2 * 3600);
     push(std::make_shared<kit::ViewController>());

@@ -121,6 +121,8 @@ TEST_F(SpotlightDetailVCTest, OnlyWebLinksInTheBodyOpenAndOthersSayWhy) {
   const Case cases[] = {
       {"https://tavlin.app/linen", "https://tavlin.app/linen", false},
       {" HTTPS://Tavlin.App/Linen#care ", "https://tavlin.app/Linen#care", false},
+      {"tavlin.app:8443/linen", "https://tavlin.app:8443/linen", false},
+      {"https://tavlin.app/linen care", "", true},
       {"#care", "", false},
       {"/relative", "", true},
       {"looks/linen?from=https://tavlin.app", "", true},

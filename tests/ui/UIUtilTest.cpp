@@ -487,6 +487,52 @@ TEST_F(UIUtilTest, OnlyWebAddressesAreOpenedAndALinkWithoutSchemeIsSecure) {
   }
 }
 
+// A link in a page (the contest rules, a spotlight article) is read by the one rule: a link that
+// names where it leads gives on that road what it gives on every other, and a relative one is
+// resolved against its page and then taken by the rule, so a blank refuses it there too.
+TEST_F(UIUtilTest, APagesLinkIsReadAsEveryOtherRoadReadsIt) {
+  using tavlin::WebLink;
+  const std::string rules = "https://tavlin.app/legal/contest/rules.html";
+  struct Case {
+    const char* link;
+    std::optional<std::string> url;
+  };
+  for (const Case& c : {
+           Case{"tavlin.app:8443/prizes", "https://tavlin.app:8443/prizes"},
+           Case{" Tavlin.App:8443?week=2 ", "https://tavlin.app:8443?week=2"},
+           Case{"HTTPS://Tavlin.App/Prizes#entries", "https://tavlin.app/Prizes#entries"},
+           Case{"https://tavlin.app/prize list", std::nullopt},
+           Case{"https://tavlin.app/prize\tlist", std::nullopt},
+           Case{"https://tavlin.app/r\xc3\xa8gles", "https://tavlin.app/r\xc3\xa8gles"},
+           Case{"https://tavlin.app:80a/prizes", std::nullopt},
+           Case{"https://tavlin.app@evil.example/prizes", std::nullopt},
+           Case{"localhost:3000/prizes", "https://localhost:3000/prizes"},
+           Case{"tel:123", std::nullopt},
+           Case{"javascript:alert(1)", std::nullopt},
+           Case{"mailto:rules@tavlin.app", std::nullopt},
+       }) {
+    SCOPED_TRACE(c.link);
+    EXPECT_EQ(WebLink::openableURL(c.link), c.url) << "the rule";
+    EXPECT_EQ(WebLink::pageLinkURL(rules, c.link), c.url) << "a link in the rules";
+    EXPECT_EQ(WebLink::pageLinkURL("", c.link), c.url) << "a link in an article";
+  }
+  // Relative links: an article, which has no address of its own, opens none.
+  for (const Case& c : {
+           Case{"prizes.html", "https://tavlin.app/legal/contest/prizes.html"},
+           Case{"../faq#entries", "https://tavlin.app/legal/faq#entries"},
+           Case{"//Shop.Example/denim", "https://shop.example/denim"},
+           Case{"winners?back=http://a.example:80/",
+                "https://tavlin.app/legal/contest/winners?back=http://a.example:80/"},
+           Case{"prize%20list.html", "https://tavlin.app/legal/contest/prize%20list.html"},
+           Case{"prize list.html", std::nullopt},
+           Case{"/prize\x7flist", std::nullopt},
+       }) {
+    SCOPED_TRACE(c.link);
+    EXPECT_EQ(WebLink::pageLinkURL(rules, c.link), c.url) << "a link in the rules";
+    EXPECT_EQ(WebLink::pageLinkURL("", c.link), std::nullopt) << "a link in an article";
+  }
+}
+
 // The one way out for an address: the question, then the desktop's browser, which is told
 // nothing of an address that is not a web page, and whose failure to start is said.
 TEST_F(UIUtilTest, AnAddressLeavesForTheBrowserOnlyAfterYesAndAFailureIsSaid) {
