@@ -195,6 +195,8 @@ void UnconfirmedComment::schedule() {
     return;
   recheck_ = kit::MainQueue::main().asyncAfter(recheckDelay_, replies_.wrap([this] {
     recheck_ = {};
+    if (!pending() || !inView_)
+      return;
     // A send or an ask on its way answers first.
     if (box_.sending->isSending() || asks_ > 0) {
       schedule();

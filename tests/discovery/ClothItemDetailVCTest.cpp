@@ -1530,11 +1530,17 @@ TEST_F(ClothItemDetailVCTest, NoOrderOfAnswersAfterATimeOutPublishesTheCommentTw
            {"data", {{"comment_id", "c-9"}, {"comment", request.json().value("comment", "")}}}});
     });
     detail->favoritedButtonTapped(*detail->favoritedButton());
+    waitFor([&] { return detail->favoritedButton()->isSelected(); });
+    ASSERT_EQ(tavlin::ApiRequest::awaitingReplies(), 1u) << "the item screen did not ask";
     waitFor([&] { return requestsTo(kCommentsPath).size() == asked + 1; });
     if (order.edited)
       screen().type(*box, " and the colour");
     screen().tap(*detail->postButton());
-    waitFor([&] { return requestsTo(kCommentsPath).size() == asked + 2; });
+    waitFor([&] {
+      return requestsTo(kCommentsPath).size() == asked + 2 ||
+             requestsTo(kAddCommentPath).size() > sendsBefore + 1;
+    });
+    ASSERT_EQ(requestsTo(kAddCommentPath).size(), sendsBefore + 1) << "sent without asking first";
     (order.ownFirst ? own : post).release();
     waitForReplies(1);
     settle();

@@ -449,11 +449,18 @@ TEST_F(CommentVCTest, NoOrderOfAnswersAfterATimeOutPublishesTheCommentTwice) {
     screen().tap(By::text("Old one"));
     settle();
     driver().tapAlertAction(CommentVC::kDeleteTitle);
+    waitFor([&] { return thread->comments().empty(); });
+    ASSERT_EQ(tavlin::ApiRequest::awaitingReplies(), 1u) << "the thread did not ask";
     waitFor([&] { return requestsTo("/apis/getCommentsByPostId").size() == asked + 1; });
     if (order.edited)
       screen().type(box, " too");
     screen().tap(*thread->postButton());
-    waitFor([&] { return requestsTo("/apis/getCommentsByPostId").size() == asked + 2; });
+    waitFor([&] {
+      return requestsTo("/apis/getCommentsByPostId").size() == asked + 2 ||
+             requestsTo("/apis/addCommentForPost").size() > sendsBefore + 1;
+    });
+    ASSERT_EQ(requestsTo("/apis/addCommentForPost").size(), sendsBefore + 1)
+        << "sent without asking first";
     (order.ownFirst ? own : post).release();
     waitForReplies(1);
     settle();
