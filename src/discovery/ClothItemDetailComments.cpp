@@ -199,8 +199,9 @@ void ClothItemDetailVC::commentDidPost(const std::shared_ptr<Comment>& comment,
   if (!comment) {
     postButton_->setEnabled(
         !kit::Text::trimmingWhitespacesAndNewlines(commentTextView_->text()).empty());
-    CommentBox::tellNotStored(*this, message, kCommentFailedMessage,
-                              replies_.wrap([this] { postButtonTapped(*postButton_); }));
+    CommentBox::tellNotStored(
+        *this, message, kCommentFailedMessage,
+        unconfirmedComment_.sendAgain(replies_.wrap([this] { postButtonTapped(*postButton_); })));
     return;
   }
   commentTextView_->setText("");

@@ -539,8 +539,9 @@ void CommentVC::sent(const std::string& text,
     if (CommentBox::timedOut(message))
       unconfirmed_.timedOut(text, comments_);
     postButton_->setEnabled(true);
-    CommentBox::tellNotStored(*this, message, kSendFailedMessage,
-                              replies_.wrap([this] { postButtonTapped(*postButton_); }));
+    CommentBox::tellNotStored(
+        *this, message, kSendFailedMessage,
+        unconfirmed_.sendAgain(replies_.wrap([this] { postButtonTapped(*postButton_); })));
     return;
   }
   unconfirmed_.stored(text);

@@ -132,6 +132,13 @@ void UnconfirmedComment::timedOut(const std::string& text,
   schedule();
 }
 
+std::function<void()> UnconfirmedComment::sendAgain(std::function<void()> post) {
+  return replies_.wrap([this, round = round_, post = std::move(post)] {
+    if (storedRound_ != round)
+      post();
+  });
+}
+
 void UnconfirmedComment::stored(const std::string& text) {
   box_.key->stored(text);
   text_.reset();

@@ -127,6 +127,9 @@ class UnconfirmedComment {
   // The service stored `text` (a send's answer): its key is spent, and an unconfirmed comment is
   // no longer looked for.
   void stored(const std::string& text);
+  // What the time-out alert's Send Again does: `post`, the screen's Post, unless the comment was
+  // found stored meanwhile (it is listed then, and nothing is left to send).
+  std::function<void()> sendAgain(std::function<void()> post);
   bool pending() const { return text_.has_value(); }
   // What was sent; only while pending().
   const std::string& text() const { return *text_; }
@@ -143,6 +146,7 @@ class UnconfirmedComment {
   // Whether the screen is in view: it asks by itself only then.
   void shown(bool inView);
 
+ private:
   // What a Post that asked first does once its ask has come back, by what the answers since the
   // tap showed.
   enum class Next {
@@ -151,16 +155,16 @@ class UnconfirmedComment {
     earlierStored,  // the earlier comment was stored: other words stay, "Comment already posted"
     unanswered,     // nobody answered: other words wait
   };
+  // What Post's tap found: the time-out it follows, the answers without the comment so far, and
+  // the words that got no answer.
   struct Tap {
     int round;
     int answers;
     std::string earlier;
   };
-  // Taken when Post asks first, while pending().
   Tap tapped() const { return {round_, answers_, *text_}; }
   Next next(const Tap& tap, const std::string& text) const;
 
- private:
   void proceed(const Tap& tap, const std::string& text);
   void ask();
   // Asks again after recheckDelay_ while pending and in view.

@@ -489,6 +489,47 @@ TEST_F(CommentVCTest, NoOrderOfAnswersAfterATimeOutPublishesTheCommentTwice) {
   }
 }
 
+// An answer to a request for the comments made while the comment was still on its way says nothing
+// of whether the service stored it: other words typed after the time-out still wait for an answer
+// to a later request.
+TEST_F(CommentVCTest, AnAnswerAskedBeforeTheTimeOutDoesNotLetOtherWordsGo) {
+  signIn("u-42", "ada");
+  auto thread = open();
+  server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
+  screen().type(textView(), "Keep this");
+  tapPost();
+  ASSERT_TRUE(server().waitForRequests(2));
+  // A block elsewhere makes the thread ask again while the comment is on its way.
+  HeldReply early(json{{"status", "success"}, {"data", json::array()}});
+  server().reply("/apis/getCommentsByPostId", early.handler());
+  server().reply("/apis/blockUser", json{{"status", "success"}});
+  clock().advance(10);
+  tavlin::UserService::blockUserWith("u-9", [](bool) {});
+  waitFor([&] { return requestsTo("/apis/getCommentsByPostId").size() == 2; });
+  clock().advance(40);
+  waitFor([&] {
+    settle();
+    return alertShown();
+  });
+  driver().tapAlertAction("Cancel");
+  // Post's own ask gets no answer; the early one comes back meanwhile.
+  HeldReply unanswered(LoopbackServer::Reply::json({{"status", "fail"}}, 500));
+  server().reply("/apis/getCommentsByPostId", unanswered.handler());
+  server().reply("/apis/addCommentForPost",
+                 json{{"status", "success"}, {"data", commentVCEntry("c-10", "u-42", 0, "x")}});
+  screen().type(textView(), " too");
+  tapPost();
+  waitFor([&] { return requestsTo("/apis/getCommentsByPostId").size() == 3; });
+  early.release();
+  waitForReplies(1);
+  unanswered.release();
+  waitFor([&] { return textView().isEditable(); });
+  EXPECT_EQ(requestsTo("/apis/addCommentForPost").size(), 1u) << "other words went unasked";
+  ASSERT_TRUE(alertShown());
+  EXPECT_EQ(driver().alert()->message(), "Your comment could not be posted. Please try again.");
+  EXPECT_EQ(textView().text(), "Keep this too");
+}
+
 // After "Comment not confirmed" and Cancel, the thread asks the service by itself while it is in
 // view, a few seconds apart and less often each time, and the comment shows, leaving the box, as
 // soon as the service holds it; it does not ask while another screen covers it, nor once found.
@@ -545,6 +586,36 @@ TEST_F(CommentVCTest, AnUnconfirmedCommentShowsByItselfOnceTheServiceHoldsIt) {
   EXPECT_EQ(textView().text(), "") << "the stored comment left the box";
   EXPECT_FALSE(screen().exists(By::text(CommentVC::kNoCommentsText)));
   EXPECT_TRUE(wait(600).empty()) << "asked again once found";
+  EXPECT_EQ(requestsTo("/apis/addCommentForPost").size(), 1u);
+}
+
+// A comment found stored while "Comment not confirmed" is still up shows behind the alert, and
+// Send Again then sends nothing more.
+TEST_F(CommentVCTest, SendAgainOnceTheCommentShowedSendsNothing) {
+  signIn("u-42", "ada");
+  auto thread = open();
+  server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
+  screen().type(textView(), "Keep this");
+  tapPost();
+  ASSERT_TRUE(server().waitForRequests(2));
+  clock().advance(50);
+  waitFor([&] {
+    settle();
+    return alertShown();
+  });
+  server().reply(
+      "/apis/getCommentsByPostId",
+      json{{"status", "success"},
+           {"data", json::array({commentVCEntry("c-9", "u-42", kit::Date::now(), "Keep this")})}});
+  clock().advance(5);
+  waitForReplies();
+  settle();
+  EXPECT_EQ(listedTexts(*thread), std::vector<std::string>{"Keep this"});
+  EXPECT_EQ(textView().text(), "");
+  ASSERT_TRUE(alertShown());
+  driver().tapAlertAction("Send Again");
+  settle();
+  EXPECT_FALSE(alertShown()) << driver().alert()->message().value_or("");
   EXPECT_EQ(requestsTo("/apis/addCommentForPost").size(), 1u);
 }
 
