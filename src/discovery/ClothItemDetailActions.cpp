@@ -84,7 +84,7 @@ void ClothItemDetailVC::favoritedButtonTapped(kit::Button& sender) {
     const auto favorite = favoriteAfter(status, tapped && tapped->isSelected());
     if (!favorite)
       return;
-    serviceAnswered();
+    unconfirmedComment_.serviceAnswered();
     clothItem_->isFavorited = *favorite;
     kit::NotificationCenter::defaultCenter().post(
         NotificationName::didUpdateFavoriteClothItem, nullptr,

@@ -62,6 +62,17 @@ void ClothItemDetailVC::buildCommentBox() {
   kelbrin::UIUtil::addShadowTo(*commentsSectionView_, std::nullopt, kelbrin::ShadowPosition::top,
                                screenSide(), 2, kit::Color::black());
   setEditingComment(nullptr);
+  unconfirmedComment_.attach(
+      {.screen = this,
+       .text = commentTextView_.get(),
+       .post = postButton_.get(),
+       .sending = &commentSending_,
+       .key = &commentKey_,
+       .failedMessage = kCommentFailedMessage,
+       .textChanged = [this] { textViewDidChange(*commentTextView_); },
+       .ask = [this](std::function<void()> done) { loadComments(true, std::move(done)); },
+       .send = [this](const std::string& text) { sendComment(text); },
+       .list = [this](const std::shared_ptr<Comment>& comment) { add(comment); }});
 }
 
 void ClothItemDetailVC::setEditingComment(std::shared_ptr<Comment> comment) {
@@ -80,15 +91,14 @@ void ClothItemDetailVC::showCommentBox(bool shown) {
   animateLayout(kAnimationDuration);  // the room the box leaves the comments page
 }
 
-void ClothItemDetailVC::loadComments(
-    bool again,
-    std::function<void(bool answered, bool earlierStored)> loaded) {
+void ClothItemDetailVC::loadComments(bool again, std::function<void()> loaded) {
   if (!again)
     commentsLine_.hide();
   const int request = ++commentsRequest_;
+  const int asked = unconfirmedComment_.asking();
   CommentService::getCommentsForItem(
       clothItem_->id,
-      replies_.wrap([this, request, again, loaded = std::move(loaded)](
+      replies_.wrap([this, request, asked, again, loaded = std::move(loaded)](
                         auto, auto, bool success, std::vector<std::shared_ptr<Comment>> comments) {
         if (request == commentsRequest_) {
           if (again && success) {
@@ -103,30 +113,10 @@ void ClothItemDetailVC::loadComments(
           else
             commentsLine_.failed(kCommentsFailureText);
         }
-        const bool earlierStored = success && settleUnconfirmed(comments);
+        unconfirmedComment_.answered(asked, success, comments);
         if (loaded)
-          loaded(success, earlierStored);
+          loaded();
       }));
-}
-
-void ClothItemDetailVC::serviceAnswered() {
-  if (unconfirmedComment_.pending() && !commentSending_.isSending())
-    loadComments(true);
-}
-
-bool ClothItemDetailVC::settleUnconfirmed(const std::vector<std::shared_ptr<Comment>>& comments) {
-  if (!unconfirmedComment_.pending())
-    return false;
-  const std::string text = unconfirmedComment_.text();
-  if (!unconfirmedComment_.settle(comments, currentUser ? currentUser->id : std::string()))
-    return false;
-  commentKey_.stored(text);
-  if (!commentSending_.isSending() &&
-      kit::Text::trimmingWhitespacesAndNewlines(commentTextView_->text()) == text) {
-    commentTextView_->setText("");
-    textViewDidChange(*commentTextView_);
-  }
-  return true;
 }
 
 void ClothItemDetailVC::add(const std::shared_ptr<Comment>& comment) {
@@ -181,38 +171,7 @@ void ClothItemDetailVC::postButtonTapped(kit::Button&) {
     return;
   // The text stays in the box until the service has stored it, so a failure loses nothing;
   // the button stays off meanwhile so that it is not sent twice.
-  postButton_->setEnabled(false);
-  commentSending_.began(*commentTextView_);
-  if (!unconfirmedComment_.pending()) {
-    sendComment(*text);
-    return;
-  }
-  // An earlier comment got no answer: what the service holds is asked first, so that a comment
-  // it stored meanwhile is shown, not published twice in other words.
-  const std::string earlier = unconfirmedComment_.text();
-  loadComments(true, [this, text = *text, earlier](bool answered, bool earlierStored) {
-    if (earlierStored) {
-      commentSending_.ended(*commentTextView_);
-      if (text == earlier) {
-        commentTextView_->setText("");
-        textViewDidChange(*commentTextView_);
-        return;
-      }
-      postButton_->setEnabled(true);
-      kelbrin::AlertStore::okayAlertWithTitle(CommentBox::kEarlierStoredTitle,
-                                              CommentBox::kEarlierStoredMessage, this);
-      return;
-    }
-    // Not answered, the same comment still goes under its key, which the service stores once;
-    // other words wait until the service can say what it holds.
-    if (answered || text == earlier) {
-      sendComment(text);
-      return;
-    }
-    commentSending_.ended(*commentTextView_);
-    postButton_->setEnabled(true);
-    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kCommentFailedMessage, this);
-  });
+  unconfirmedComment_.post(*text);
 }
 
 void ClothItemDetailVC::sendComment(const std::string& text) {
@@ -223,8 +182,7 @@ void ClothItemDetailVC::sendComment(const std::string& text) {
                                             std::shared_ptr<Comment> comment) {
         // Stored only when the service says so, not when a comment comes back.
         if (success && comment) {
-          commentKey_.stored(text);
-          unconfirmedComment_.clear();
+          unconfirmedComment_.stored(text);
         } else if (CommentBox::timedOut(message)) {
           // Without an answer it may have been stored all the same.
           unconfirmedComment_.timedOut(text, comments_.all());
@@ -241,8 +199,9 @@ void ClothItemDetailVC::commentDidPost(const std::shared_ptr<Comment>& comment,
   if (!comment) {
     postButton_->setEnabled(
         !kit::Text::trimmingWhitespacesAndNewlines(commentTextView_->text()).empty());
-    CommentBox::tellNotStored(*this, message, kCommentFailedMessage,
-                              replies_.wrap([this] { postButtonTapped(*postButton_); }));
+    CommentBox::tellNotStored(
+        *this, message, kCommentFailedMessage,
+        unconfirmedComment_.sendAgain(replies_.wrap([this] { postButtonTapped(*postButton_); })));
     return;
   }
   commentTextView_->setText("");

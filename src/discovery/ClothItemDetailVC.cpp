@@ -116,7 +116,13 @@ void ClothItemDetailVC::viewWillAppear(bool) {
     loadComments();
 }
 
+void ClothItemDetailVC::viewDidAppear(bool animated) {
+  kit::ViewController::viewDidAppear(animated);
+  unconfirmedComment_.shown(true);
+}
+
 void ClothItemDetailVC::viewWillDisappear(bool) {
+  unconfirmedComment_.shown(false);
   view()->endEditing(true);
   pauseSlideVideo();
 }

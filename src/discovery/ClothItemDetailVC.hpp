@@ -183,6 +183,7 @@ class ClothItemDetailVC : public kit::ViewController,
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void viewDidLayoutSubviews() override;
 
@@ -287,19 +288,11 @@ class ClothItemDetailVC : public kit::ViewController,
   // A fling of `velocity` (points per millisecond, upwards negative) at `offsetY` expands or
   // collapses the header.
   void flingEnded(double velocity, double offsetY);
-  // Asks for the comments and lists them. Asked `again` (after a block or unblock), the service's
-  // answer takes the place of what is shown, so a blocked member's comments go; a failure leaves
-  // the list.
-  // `loaded`, when given, runs with the answer whichever request is the latest: whether the
-  // service answered, and whether it showed that the comment whose send got no answer was stored.
-  void loadComments(bool again = false,
-                    std::function<void(bool answered, bool earlierStored)> loaded = {});
-  // After a comment's send that got no answer, each answer of the service asks what it holds
-  // (see CommentBox::UnconfirmedComment); none otherwise.
-  void serviceAnswered();
-  // Settles the unconfirmed comment by the service's `comments`: the stored one goes under its
-  // key's rule, and its text, when the box still holds it, leaves the box. Whether it was stored.
-  bool settleUnconfirmed(const std::vector<std::shared_ptr<Comment>>& comments);
+  // Asks for the comments and lists them. Asked `again` (after a block or unblock, or about a
+  // comment whose send got no answer), the service's answer takes the place of what is shown, so
+  // a blocked member's comments go; a failure leaves the list. Each answer, the latest or not,
+  // goes to the unconfirmed comment, and then `loaded`, when given, runs.
+  void loadComments(bool again = false, std::function<void()> loaded = {});
   void sendComment(const std::string& text);
   void setEditingComment(std::shared_ptr<Comment> comment);
   void setTabBarIndex(int index);

@@ -133,6 +133,21 @@ void CommentVC::viewDidLoad() {
   commentTextView_->setDelegate(std::static_pointer_cast<kit::TextViewDelegate>(self));
   postButton_->addTarget(self, &CommentVC::postButtonTapped, kit::ControlEvent::touchUpInside);
   resetComposer(true);
+  unconfirmed_.attach({.screen = this,
+                       .text = commentTextView_.get(),
+                       .post = postButton_.get(),
+                       .sending = &sending_,
+                       .key = &commentKey_,
+                       .failedMessage = kSendFailedMessage,
+                       .textChanged = [this] { textViewDidChange(*commentTextView_); },
+                       .ask = [this](std::function<void()> done) { loadComments(true, done); },
+                       .send = [this](const std::string& text) { send(text); },
+                       .list =
+                           [this](const std::shared_ptr<Comment>& comment) {
+                             if (post_)
+                               post_->comments.push_back(comment);
+                             add(comment);
+                           }});
 
   auto& center = kit::NotificationCenter::defaultCenter();
   keyboardShowObserver_ = center.addObserver(
@@ -261,12 +276,12 @@ void CommentVC::layoutComposer() {
   userTableView_->setFrame(lists);
 }
 
-void CommentVC::loadComments(bool again,
-                             std::function<void(bool answered, bool earlierStored)> loaded) {
+void CommentVC::loadComments(bool again, std::function<void()> loaded) {
   const int request = ++commentsRequest_;
+  const int asked = unconfirmed_.asking();
   CommentService::getCommentsForFeedPost(
       post_ ? post_->id : std::string(), 0,
-      replies_.wrap([this, request, again, loaded = std::move(loaded)](
+      replies_.wrap([this, request, asked, again, loaded = std::move(loaded)](
                         std::optional<ApiError>, std::optional<std::string>, bool success,
                         std::vector<std::shared_ptr<Comment>> comments) {
         if (request == commentsRequest_) {
@@ -278,42 +293,25 @@ void CommentVC::loadComments(bool again,
             add(comment);
           emptyLine_.loaded(comments_.size());
         }
-        const bool earlierStored = success && settleUnconfirmed(comments);
+        unconfirmed_.answered(asked, success, comments);
         if (loaded)
-          loaded(success, earlierStored);
+          loaded();
       }));
-}
-
-void CommentVC::serviceAnswered() {
-  if (unconfirmed_.pending() && !sending_.isSending())
-    loadComments(true);
-}
-
-bool CommentVC::settleUnconfirmed(const std::vector<std::shared_ptr<Comment>>& comments) {
-  if (!unconfirmed_.pending())
-    return false;
-  const std::string text = unconfirmed_.text();
-  const auto stored = unconfirmed_.settle(comments, currentUser ? currentUser->id : std::string());
-  if (!stored)
-    return false;
-  commentKey_.stored(text);
-  if (post_)
-    post_->comments.push_back(stored);
-  if (!sending_.isSending() &&
-      kit::Text::trimmingWhitespacesAndNewlines(commentTextView_->text()) == text) {
-    commentTextView_->setText("");
-    textViewDidChange(*commentTextView_);
-  }
-  return true;
 }
 
 void CommentVC::viewDidAppear(bool animated) {
   kit::ViewController::viewDidAppear(animated);
+  unconfirmed_.shown(true);
   if (!firstDidAppear_)
     return;
   firstDidAppear_ = false;
   if (shouldShowEditModeOnFirstAppear)
     commentTextView_->becomeFirstResponder();
+}
+
+void CommentVC::viewWillDisappear(bool animated) {
+  kit::ViewController::viewWillDisappear(animated);
+  unconfirmed_.shown(false);
 }
 
 void CommentVC::add(const std::shared_ptr<Comment>& comment) {
@@ -446,7 +444,7 @@ void CommentVC::deleteComment(const std::shared_ptr<Comment>& comment) {
   auto onScreen = replies_.wrap([this, id = comment->id](bool success, std::optional<std::string>) {
     if (!success)
       return;
-    serviceAnswered();
+    unconfirmed_.serviceAnswered();
     const auto at = std::find_if(comments_.begin(), comments_.end(),
                                  [&](const auto& listed) { return listed->id == id; });
     if (at == comments_.end())
@@ -489,7 +487,7 @@ void CommentVC::searchUsers(const std::string& keyword) {
       replies_.wrap([this, keyword](std::optional<ApiError>, std::optional<std::string>,
                                     bool success, std::vector<std::shared_ptr<User>> users) {
         if (success)
-          serviceAnswered();
+          unconfirmed_.serviceAnswered();
         // Only the answer for the word being typed now is shown.
         if (!success || keyword != mentionKeyword())
           return;
@@ -512,43 +510,11 @@ void CommentVC::postButtonTapped(kit::Button&) {
       commentTextView_->text(), *this, {kSignedOutTitle, kSignedOutMessage, kEmptyCommentMessage});
   if (!typed)
     return;
-  const std::string& text = *typed;
   suggestUsers_.clear();
   userTableView_->reloadData();
   hideSuggestions();
   // The text stays in the box until the service has stored it.
-  postButton_->setEnabled(false);
-  sending_.began(*commentTextView_);
-  if (!unconfirmed_.pending()) {
-    send(text);
-    return;
-  }
-  // An earlier comment got no answer: what the service holds is asked first, so that a comment
-  // it stored meanwhile is shown, not published twice in other words.
-  const std::string earlier = unconfirmed_.text();
-  loadComments(true, [this, text, earlier](bool answered, bool earlierStored) {
-    if (earlierStored) {
-      sending_.ended(*commentTextView_);
-      if (text == earlier) {
-        commentTextView_->setText("");
-        textViewDidChange(*commentTextView_);
-        return;
-      }
-      postButton_->setEnabled(true);
-      kelbrin::AlertStore::okayAlertWithTitle(CommentBox::kEarlierStoredTitle,
-                                              CommentBox::kEarlierStoredMessage, this);
-      return;
-    }
-    // Not answered, the same comment still goes under its key, which the service stores once;
-    // other words wait until the service can say what it holds.
-    if (answered || text == earlier) {
-      send(text);
-      return;
-    }
-    sending_.ended(*commentTextView_);
-    postButton_->setEnabled(true);
-    kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, kSendFailedMessage, this);
-  });
+  unconfirmed_.post(*typed);
 }
 
 void CommentVC::send(const std::string& text) {
@@ -574,12 +540,12 @@ void CommentVC::sent(const std::string& text,
     if (CommentBox::timedOut(message))
       unconfirmed_.timedOut(text, comments_);
     postButton_->setEnabled(true);
-    CommentBox::tellNotStored(*this, message, kSendFailedMessage,
-                              replies_.wrap([this] { postButtonTapped(*postButton_); }));
+    CommentBox::tellNotStored(
+        *this, message, kSendFailedMessage,
+        unconfirmed_.sendAgain(replies_.wrap([this] { postButtonTapped(*postButton_); })));
     return;
   }
-  commentKey_.stored(text);
-  unconfirmed_.clear();
+  unconfirmed_.stored(text);
   commentTextView_->setText("");
   textViewDidChange(*commentTextView_);
   if (!currentUser)

@@ -11,9 +11,11 @@
 // A comment is listed only once the service says it stored it (its status, not a comment in the
 // reply). Until then its text stays in the box, locked, and a line says it is being sent when
 // that takes a while; one that was not stored is the person's to edit or send again, so nothing
-// typed is lost. One whose answer never came may be stored all the same: until the service
-// answers again, each send first asks for the comments, and a comment found stored is listed
-// rather than sent again. Selecting a row never empties the text box.
+// typed is lost. One whose answer never came may be stored all the same: until the service shows
+// it, each send first asks for the comments, and the thread asks by itself while it is in view
+// and after a mention's names or a delete, so a comment found stored is listed and leaves the box
+// rather than being sent again (see CommentBox::UnconfirmedComment). Selecting a row never
+// empties the text box.
 
 #include <functional>
 #include <memory>
@@ -104,6 +106,7 @@ class CommentVC : public kit::ViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   void viewDidLayoutSubviews() override;
   kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
     return kit::InterfaceOrientationMask::portrait;
@@ -144,20 +147,11 @@ class CommentVC : public kit::ViewController,
  private:
   void buildHeader(kit::View& root, double top);
   void buildComposer(kit::View& root);
-  // Asks for the comments and lists them. Asked `again` (after a block or unblock), the service's
-  // answer takes the place of what is shown, so a blocked member's comments go; a failure leaves
-  // the list.
-  // `loaded`, when given, runs with the answer whichever request is the latest: whether the
-  // service answered, and whether it showed that the comment whose send got no answer was stored.
-  void loadComments(bool again = false,
-                    std::function<void(bool answered, bool earlierStored)> loaded = {});
-  // After a send that got no answer, each answer of the service asks what it holds (see
-  // CommentBox::UnconfirmedComment); none otherwise.
-  void serviceAnswered();
-  // Settles the unconfirmed comment by the service's `comments`: the stored one goes into the
-  // post and under its key's rule; its text, when the box still holds it, leaves the box. Whether
-  // it was stored.
-  bool settleUnconfirmed(const std::vector<std::shared_ptr<Comment>>& comments);
+  // Asks for the comments and lists them. Asked `again` (after a block or unblock, or about a
+  // comment whose send got no answer), the service's answer takes the place of what is shown, so
+  // a blocked member's comments go; a failure leaves the list. Each answer, the latest or not,
+  // goes to the unconfirmed comment, and then `loaded`, when given, runs.
+  void loadComments(bool again = false, std::function<void()> loaded = {});
   void send(const std::string& text);
   void resetComposer(bool emptyText);
   void hideSuggestions();

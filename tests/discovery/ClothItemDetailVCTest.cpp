@@ -49,6 +49,7 @@
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/posts/CommentAnswerOrders.hpp"
 #include "tests/support/BrowserOpener.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/NullGraphicsContext.hpp"
@@ -1496,6 +1497,9 @@ TEST_F(ClothItemDetailVCTest, ACommentStoredAfterItsTimeOutIsListedBeforeTheNext
     });
     driver().tapAlertAction("Cancel");
 
+    // A send that should not go is answered at once, so the test fails at that step.
+    server().reply(kAddCommentPath, json{{"status", "success"},
+                                         {"data", {{"comment_id", "c-10"}, {"comment", "x"}}}});
     server().reply(kCommentsPath, json{{"status", "success"},
                                        {"data", json::array({{{"comment_id", "c-9"},
                                                               {"user_id", "u-42"},
@@ -1522,6 +1526,148 @@ TEST_F(ClothItemDetailVCTest, ACommentStoredAfterItsTimeOutIsListedBeforeTheNext
     driver().goBack();
     settle();
   }
+}
+
+// After a time-out, the item screen's own request for the comments (after the heart's answer) may
+// still be on its way when Post is tapped. Whichever answer comes first, the comment the service
+// stored is listed once, its words never go again under another key, and other words in the box
+// are not sent unasked.
+TEST_F(ClothItemDetailVCTest, NoOrderOfAnswersAfterATimeOutPublishesTheCommentTwice) {
+  const json stored = {{"comment_id", "c-9"},
+                       {"user_id", "u-42"},
+                       {"comment", "Love the cut"},
+                       {"timestamp", "100"}};
+  const auto requestsTo = [&](const std::string& path) {
+    std::vector<support::LoopbackServer::Request> found;
+    for (auto& request : server().requests())
+      if (request.path == path)
+        found.push_back(request);
+    return found;
+  };
+  signIn();
+  for (const auto& order : support::commentAnswerOrders()) {
+    SCOPED_TRACE(order.name);
+    server().reply(kCommentsPath, json{{"status", "success"}, {"data", json::array()}});
+    auto detail = open(detailMakeItem());
+    tapTab(1);
+    waitFor([&] { return screen().exists(By::text(ClothItemDetailVC::kNoCommentsText)); });
+    const auto sendsBefore = requestsTo(kAddCommentPath).size();
+    server().reply(kAddCommentPath, support::LoopbackServer::Reply::hang());
+    const auto box = detail->commentTextView();
+    screen().type(*box, "Love the cut");
+    screen().tap(*detail->postButton());
+    waitFor([&] { return requestsTo(kAddCommentPath).size() == sendsBefore + 1; });
+    clock().advance(tavlin::ApiRequest::kWatchdogSeconds);
+    waitFor([&] {
+      settle();
+      return driver().alert() != nullptr;
+    });
+    driver().tapAlertAction("Cancel");
+
+    // From here the service holds the comment; each ask waits for the test.
+    const json holds{{"status", "success"}, {"data", json::array({stored})}};
+    const auto fails = support::LoopbackServer::Reply::json({{"status", "fail"}}, 500);
+    support::HeldReply own(order.ownAnswers ? support::LoopbackServer::Reply::json(holds) : fails);
+    support::HeldReply post(order.postAnswers ? support::LoopbackServer::Reply::json(holds)
+                                              : fails);
+    const auto asked = requestsTo(kCommentsPath).size();
+    server().reply(kCommentsPath, support::inTurn(own, post));
+    server().reply(kFavoritePath, json{{"status", "success"}, {"message", "Item added"}});
+    // A send of the same words under their key gets the stored comment back.
+    server().reply(kAddCommentPath, [](const support::LoopbackServer::Request& request) {
+      return support::LoopbackServer::Reply::json(
+          {{"status", "success"},
+           {"data", {{"comment_id", "c-9"}, {"comment", request.json().value("comment", "")}}}});
+    });
+    detail->favoritedButtonTapped(*detail->favoritedButton());
+    waitFor([&] { return detail->favoritedButton()->isSelected(); });
+    ASSERT_EQ(tavlin::ApiRequest::awaitingReplies(), 1u) << "the item screen did not ask";
+    waitFor([&] { return requestsTo(kCommentsPath).size() == asked + 1; });
+    if (order.edited)
+      screen().type(*box, " and the colour");
+    screen().tap(*detail->postButton());
+    waitFor([&] {
+      return requestsTo(kCommentsPath).size() == asked + 2 ||
+             requestsTo(kAddCommentPath).size() > sendsBefore + 1;
+    });
+    ASSERT_EQ(requestsTo(kAddCommentPath).size(), sendsBefore + 1) << "sent without asking first";
+    (order.ownFirst ? own : post).release();
+    waitForReplies(1);
+    settle();
+    (order.ownFirst ? post : own).release();
+    waitForReplies();
+    waitFor([&] { return box->isEditable(); });
+    settle();
+
+    ASSERT_EQ(detail->comments().size(), 1u);
+    EXPECT_EQ(detail->comments().front()->caption, "Love the cut");
+    EXPECT_TRUE(screen().exists(By::text("Love the cut")));
+    EXPECT_EQ(box->text(), order.edited ? "Love the cut and the colour" : "");
+    const auto sends = requestsTo(kAddCommentPath);
+    EXPECT_EQ(sends.size(), sendsBefore + 1 + (order.sentAgain ? 1 : 0));
+    for (auto send = sends.begin() + static_cast<std::ptrdiff_t>(sendsBefore); send != sends.end();
+         ++send) {
+      EXPECT_EQ(send->json()["comment"], "Love the cut");
+      EXPECT_EQ(send->json()["client_key"], sends[sendsBefore].json()["client_key"]);
+    }
+    EXPECT_EQ(shownAlert() ? alertTitle() + "\n" + alertMessage() : std::string(), order.alert);
+    if (shownAlert())
+      driver().tapAlertAction("OK");
+    driver().goBack();
+    settle();
+  }
+}
+
+// After "Comment not confirmed" and Cancel, the item screen asks the service by itself while it
+// is in view, and the comment shows on its COMMENTS page, leaving the box, as soon as the service
+// holds it; it does not ask while another screen covers it, nor once found.
+TEST_F(ClothItemDetailVCTest, AnUnconfirmedCommentShowsByItselfOnceTheServiceHoldsIt) {
+  signIn();
+  auto detail = open(detailMakeItem());
+  tapTab(1);
+  waitFor([&] { return screen().exists(By::text(ClothItemDetailVC::kNoCommentsText)); });
+  server().reply(kAddCommentPath, support::LoopbackServer::Reply::hang());
+  const auto box = detail->commentTextView();
+  screen().type(*box, "Love the cut");
+  screen().tap(*detail->postButton());
+  ASSERT_TRUE(server().waitForRequests(2));
+  clock().advance(tavlin::ApiRequest::kWatchdogSeconds);
+  waitFor([&] {
+    settle();
+    return driver().alert() != nullptr;
+  });
+  driver().tapAlertAction("Cancel");
+  const auto asks = [&] {
+    const auto requests = server().requests();
+    return std::count_if(requests.begin(), requests.end(),
+                         [](const auto& request) { return request.path == kCommentsPath; });
+  };
+  // Lets `seconds` pass one at a time, each ask answered before the next second; how many asks.
+  const auto wait = [&](int seconds) {
+    const auto before = asks();
+    for (int second = 0; second < seconds; ++second) {
+      clock().advance(1);
+      waitForReplies();
+    }
+    settle();
+    return asks() - before;
+  };
+
+  server().reply(kCommentsPath, json{{"status", "success"},
+                                     {"data", json::array({{{"comment_id", "c-9"},
+                                                            {"user_id", "u-42"},
+                                                            {"comment", "Love the cut"},
+                                                            {"timestamp", "100"}}})}});
+  push(std::make_shared<kit::ViewController>());
+  EXPECT_EQ(wait(600), 0) << "asked while another screen covered the item";
+  driver().goBack();
+  settle();
+  EXPECT_EQ(wait(10), 1);
+  ASSERT_EQ(detail->comments().size(), 1u);
+  EXPECT_TRUE(screen().exists(By::text("Love the cut")));
+  EXPECT_FALSE(screen().exists(By::text(ClothItemDetailVC::kNoCommentsText)));
+  EXPECT_EQ(box->text(), "") << "the stored comment left the box";
+  EXPECT_EQ(wait(600), 0) << "asked again once found";
 }
 
 TEST_F(ClothItemDetailVCTest, ACommentOfUnicodeBlanksIsNeverSentAndTextIsSentTrimmed) {

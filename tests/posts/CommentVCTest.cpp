@@ -15,6 +15,7 @@
 #include "src/ui/CommentBox.hpp"
 #include "src/ui/CommentSending.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
+#include "tests/posts/CommentAnswerOrders.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -420,6 +421,218 @@ TEST_F(CommentVCTest, AfterATimeOutTheScreensNextAnswerListsTheStoredComment) {
   EXPECT_EQ(listedTexts(*thread), std::vector<std::string>{"Keep this"});
   EXPECT_EQ(textView().text(), "Keep this @bo") << "what was typed since stays";
   EXPECT_FALSE(alertShown());
+}
+
+// After a time-out, the thread's own request for the comments (here after a delete) may still be
+// on its way when Post is tapped. Whichever answer comes first, the comment the service stored is
+// listed once, its words never go again under another key, and other words in the box are not
+// sent unasked.
+TEST_F(CommentVCTest, NoOrderOfAnswersAfterATimeOutPublishesTheCommentTwice) {
+  const double now = kit::Date::now();
+  const json stored = commentVCEntry("c-9", "u-42", now - 5, "Keep this");
+  signIn("u-42", "ada");
+  for (const auto& order : support::commentAnswerOrders()) {
+    SCOPED_TRACE(order.name);
+    auto thread = open(json::array({commentVCEntry("c-1", "u-42", now - 600, "Old one")}));
+    waitForComments(*thread, 1);
+    auto& box = *thread->commentTextView();
+    const auto sendsBefore = requestsTo("/apis/addCommentForPost").size();
+    server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
+    screen().type(box, "Keep this");
+    screen().tap(*thread->postButton());
+    waitFor([&] { return requestsTo("/apis/addCommentForPost").size() == sendsBefore + 1; });
+    clock().advance(50);
+    waitFor([&] {
+      settle();
+      return alertShown();
+    });
+    driver().tapAlertAction("Cancel");
+
+    // From here the service holds the comment; each ask waits for the test.
+    const auto holds = json{{"status", "success"}, {"data", json::array({stored})}};
+    const auto fails = LoopbackServer::Reply::json({{"status", "fail"}}, 500);
+    HeldReply own(order.ownAnswers ? LoopbackServer::Reply::json(holds) : fails);
+    HeldReply post(order.postAnswers ? LoopbackServer::Reply::json(holds) : fails);
+    const auto asked = requestsTo("/apis/getCommentsByPostId").size();
+    server().reply("/apis/getCommentsByPostId", support::inTurn(own, post));
+    server().reply("/apis/deleteCommentForPost", json{{"status", "success"}});
+    // A send of the same words under their key gets the stored comment back.
+    server().reply("/apis/addCommentForPost", [](const LoopbackServer::Request& request) {
+      return LoopbackServer::Reply::json(
+          {{"status", "success"},
+           {"data", commentVCEntry("c-9", "u-42", 0, request.json().value("comment", ""))}});
+    });
+    screen().tap(By::text("Old one"));
+    settle();
+    driver().tapAlertAction(CommentVC::kDeleteTitle);
+    waitFor([&] { return thread->comments().empty(); });
+    ASSERT_EQ(tavlin::ApiRequest::awaitingReplies(), 1u) << "the thread did not ask";
+    waitFor([&] { return requestsTo("/apis/getCommentsByPostId").size() == asked + 1; });
+    if (order.edited)
+      screen().type(box, " too");
+    screen().tap(*thread->postButton());
+    waitFor([&] {
+      return requestsTo("/apis/getCommentsByPostId").size() == asked + 2 ||
+             requestsTo("/apis/addCommentForPost").size() > sendsBefore + 1;
+    });
+    ASSERT_EQ(requestsTo("/apis/addCommentForPost").size(), sendsBefore + 1)
+        << "sent without asking first";
+    (order.ownFirst ? own : post).release();
+    waitForReplies(1);
+    settle();
+    (order.ownFirst ? post : own).release();
+    waitForReplies();
+    waitFor([&] { return box.isEditable(); });
+    settle();
+
+    EXPECT_EQ(listedTexts(*thread), std::vector<std::string>{"Keep this"});
+    EXPECT_EQ(box.text(), order.edited ? "Keep this too" : "");
+    const auto sends = requestsTo("/apis/addCommentForPost");
+    EXPECT_EQ(sends.size(), sendsBefore + 1 + (order.sentAgain ? 1 : 0));
+    for (auto send = sends.begin() + static_cast<std::ptrdiff_t>(sendsBefore); send != sends.end();
+         ++send) {
+      EXPECT_EQ(send->json()["comment"], "Keep this");
+      EXPECT_EQ(send->json()["client_key"], sends[sendsBefore].json()["client_key"]);
+    }
+    const auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
+    EXPECT_EQ(alert ? alert->alertTitle().value_or("") + "\n" + alert->message().value_or("")
+                    : std::string(),
+              order.alert);
+    if (alert)
+      driver().tapAlertAction("OK");
+    thread->backButtonTapped(*thread->postButton());
+    settle();
+  }
+}
+
+// An answer to a request for the comments made while the comment was still on its way says nothing
+// of whether the service stored it: other words typed after the time-out still wait for an answer
+// to a later request.
+TEST_F(CommentVCTest, AnAnswerAskedBeforeTheTimeOutDoesNotLetOtherWordsGo) {
+  signIn("u-42", "ada");
+  auto thread = open();
+  server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
+  screen().type(textView(), "Keep this");
+  tapPost();
+  ASSERT_TRUE(server().waitForRequests(2));
+  // A block elsewhere makes the thread ask again while the comment is on its way.
+  HeldReply early(json{{"status", "success"}, {"data", json::array()}});
+  server().reply("/apis/getCommentsByPostId", early.handler());
+  server().reply("/apis/blockUser", json{{"status", "success"}});
+  clock().advance(10);
+  tavlin::UserService::blockUserWith("u-9", [](bool) {});
+  waitFor([&] { return requestsTo("/apis/getCommentsByPostId").size() == 2; });
+  clock().advance(40);
+  waitFor([&] {
+    settle();
+    return alertShown();
+  });
+  driver().tapAlertAction("Cancel");
+  // Post's own ask gets no answer; the early one comes back meanwhile.
+  HeldReply unanswered(LoopbackServer::Reply::json({{"status", "fail"}}, 500));
+  server().reply("/apis/getCommentsByPostId", unanswered.handler());
+  server().reply("/apis/addCommentForPost",
+                 json{{"status", "success"}, {"data", commentVCEntry("c-10", "u-42", 0, "x")}});
+  screen().type(textView(), " too");
+  tapPost();
+  waitFor([&] { return requestsTo("/apis/getCommentsByPostId").size() == 3; });
+  early.release();
+  waitForReplies(1);
+  unanswered.release();
+  waitFor([&] { return textView().isEditable(); });
+  EXPECT_EQ(requestsTo("/apis/addCommentForPost").size(), 1u) << "other words went unasked";
+  ASSERT_TRUE(alertShown());
+  EXPECT_EQ(driver().alert()->message(), "Your comment could not be posted. Please try again.");
+  EXPECT_EQ(textView().text(), "Keep this too");
+}
+
+// After "Comment not confirmed" and Cancel, the thread asks the service by itself while it is in
+// view, a few seconds apart and less often each time, and the comment shows, leaving the box, as
+// soon as the service holds it; it does not ask while another screen covers it, nor once found.
+TEST_F(CommentVCTest, AnUnconfirmedCommentShowsByItselfOnceTheServiceHoldsIt) {
+  signIn("u-42", "ada");
+  auto thread = open();
+  server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
+  screen().type(textView(), "Keep this");
+  tapPost();
+  ASSERT_TRUE(server().waitForRequests(2));
+  clock().advance(50);
+  waitFor([&] {
+    settle();
+    return alertShown();
+  });
+  driver().tapAlertAction("Cancel");
+  const auto asks = [&] { return requestsTo("/apis/getCommentsByPostId").size(); };
+  // Lets `seconds` pass one at a time, each ask answered before the next second; the seconds at
+  // which the thread asked.
+  const auto wait = [&](int seconds) {
+    std::vector<int> askedAt;
+    for (int second = 1; second <= seconds; ++second) {
+      const auto before = asks();
+      clock().advance(1);
+      waitForReplies();
+      if (asks() > before)
+        askedAt.push_back(second);
+    }
+    settle();
+    return askedAt;
+  };
+
+  // The service does not hold it yet.
+  const auto askedAt = wait(600);
+  ASSERT_GE(askedAt.size(), 3u);
+  EXPECT_LE(askedAt.front(), 5) << "the first ask comes within a few seconds";
+  EXPECT_LE(askedAt.size(), 15u) << "too many asks in ten minutes";
+  for (std::size_t i = 2; i < askedAt.size(); ++i)
+    EXPECT_GE(askedAt[i] - askedAt[i - 1], askedAt[i - 1] - askedAt[i - 2]) << "no backing off";
+  EXPECT_TRUE(thread->comments().empty());
+  EXPECT_EQ(textView().text(), "Keep this");
+
+  server().reply(
+      "/apis/getCommentsByPostId",
+      json{{"status", "success"},
+           {"data", json::array({commentVCEntry("c-9", "u-42", kit::Date::now(), "Keep this")})}});
+  push(std::make_shared<kit::ViewController>());
+  EXPECT_TRUE(wait(600).empty()) << "asked while another screen covered the thread";
+  driver().goBack();
+  settle();
+  wait(10);
+  EXPECT_EQ(listedTexts(*thread), std::vector<std::string>{"Keep this"});
+  EXPECT_TRUE(screen().exists(By::text("Keep this")));
+  EXPECT_EQ(textView().text(), "") << "the stored comment left the box";
+  EXPECT_FALSE(screen().exists(By::text(CommentVC::kNoCommentsText)));
+  EXPECT_TRUE(wait(600).empty()) << "asked again once found";
+  EXPECT_EQ(requestsTo("/apis/addCommentForPost").size(), 1u);
+}
+
+// A comment found stored while "Comment not confirmed" is still up shows behind the alert, and
+// Send Again then sends nothing more.
+TEST_F(CommentVCTest, SendAgainOnceTheCommentShowedSendsNothing) {
+  signIn("u-42", "ada");
+  auto thread = open();
+  server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
+  screen().type(textView(), "Keep this");
+  tapPost();
+  ASSERT_TRUE(server().waitForRequests(2));
+  clock().advance(50);
+  waitFor([&] {
+    settle();
+    return alertShown();
+  });
+  server().reply(
+      "/apis/getCommentsByPostId",
+      json{{"status", "success"},
+           {"data", json::array({commentVCEntry("c-9", "u-42", kit::Date::now(), "Keep this")})}});
+  clock().advance(5);
+  waitForReplies();
+  settle();
+  EXPECT_EQ(listedTexts(*thread), std::vector<std::string>{"Keep this"});
+  EXPECT_EQ(textView().text(), "");
+  ASSERT_TRUE(alertShown());
+  driver().tapAlertAction("Send Again");
+  settle();
+  EXPECT_FALSE(alertShown()) << driver().alert()->message().value_or("");
+  EXPECT_EQ(requestsTo("/apis/addCommentForPost").size(), 1u);
 }
 
 // A block made on any screen takes the member's comments off an open thread, as the service no
