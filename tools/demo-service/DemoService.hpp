@@ -82,6 +82,11 @@ class DemoService {
   void start();
   void stop();
 
+  // The file of the data folder that says where the running service listens: its base address
+  // and a line end, written once it is bound (start(), run()) and removed as it stops, under the
+  // folder's lock all along. scripts/run opens a second window against it.
+  static constexpr char kAddressFile[] = "address";
+
   // "http://host:port", the prefix of every address in the replies.
   const std::string& baseURL() const { return baseURL_; }
   const std::filesystem::path& databaseFile() const { return databaseFile_; }
@@ -146,6 +151,8 @@ class DemoService {
   // the sample catalogue in a new one and sweeps what a stopped service left half done.
   void openDatabase();
   void makeServer();
+  // Writes where the service listens into its data folder (kAddressFile).
+  void announce();
 
   void registerRoutes();
   void api(const std::string& path, Route route);
@@ -187,6 +194,8 @@ class DemoService {
   std::unique_ptr<Pictures> pictures_;
   std::unique_ptr<Server> server_;
   std::string baseURL_;
+  // The address file was written, and is removed at the stop.
+  bool announced_ = false;
   std::thread thread_;
   // Who the app is signed in as, for the lists that name only whose posts they show.
   SignedInMember signedInMember_{0};
