@@ -467,8 +467,15 @@ TEST_F(DemoServiceFolderTest, ASecondServiceOnAFolderInUseIsRefusedAndChangesNot
 
   stopService();
   EXPECT_FALSE(fs::exists(address)) << "a stopped service left its address";
+  // What a service killed while it wrote its token or its address leaves is taken away at the
+  // next start, and the address said anew.
+  std::ofstream(address) << "http://127.0.0.1:1\n";
+  std::ofstream(dataFolder() / "token.part") << "half a tok";
+  std::ofstream(dataFolder() / "address.part") << "http://127.0.0.1:2\n";
   startService();
   EXPECT_EQ(contents(address), service().baseURL() + "\n");
+  EXPECT_FALSE(fs::exists(dataFolder() / "token.part"));
+  EXPECT_FALSE(fs::exists(dataFolder() / "address.part"));
 }
 
 // A data folder named through a link in a part that names the folder itself ("link/.",

@@ -103,7 +103,8 @@ class DemoService {
   // Whether an unstamped data folder is one that an earlier version of the service made, before
   // it stamped its folders: it holds the service's database, of a schema version the service
   // knows, holding the service's own tables of that version (opened only to read, through the
-  // folder held open, with nothing written beside it).
+  // folder held open, with nothing written beside it), and no write-ahead log beside it holds
+  // anything, as what one holds may change any table.
   static bool isEarlierDataFolder(const PrivateFolder& folder);
   // Whether `name` is one the service gives an entry of its uploads folder: an upload's, or one
   // being written.
@@ -139,7 +140,8 @@ class DemoService {
   // service's.
   FoundFolders checkFolders();
   // A database the service would not take (another program's, or a schema it does not know) is
-  // refused before anything changes, unless --reset deletes it.
+  // refused before anything changes, unless --reset deletes it. It is read with what its
+  // write-ahead log holds, with nothing written, made or deleted in the folder.
   void requireKnownDatabase() const;
   std::runtime_error unknownDatabase() const;
   // Stamps the data folder, makes the folders still missing, resets when asked, keeps them all
