@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/HeldTemporary.hpp"
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
@@ -272,10 +273,9 @@ void UserDefaults::removeLeftoverTemporaries() const {
       leftovers.push_back(it->path());
     }
   }
-  for (const auto& leftover : leftovers) {
-    if (!std::filesystem::remove(leftover, error) && error)
-      report("cannot remove " + leftover.string() + ": " + error.message());
-  }
+  // One that another copy of the app (a second window) is writing is held, and stays.
+  for (const auto& leftover : leftovers)
+    removeLeftoverTemporary(leftover);
 }
 
 void UserDefaults::load() const {
@@ -336,7 +336,7 @@ void UserDefaults::save() const {
   // Write a temporary file beside the real one, make it durable, then rename it over the real
   // one: a reader sees the old file or the new one, never a mix.
   std::string temporary = file_.string() + ".tmp-XXXXXX";
-  const int fd = mkstemp(temporary.data());
+  const int fd = makeHeldTemporary(temporary);
   if (fd < 0) {
     report("cannot write " + file_.string());
     return;
@@ -351,10 +351,12 @@ void UserDefaults::save() const {
       written += static_cast<std::size_t>(n);
   }
   ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
+  // Renamed while still held, so that no sweep by another copy of the app takes it first.
   ok = ok && std::rename(temporary.c_str(), file_.c_str()) == 0;
-  if (!ok) {
+  if (!ok)
     ::unlink(temporary.c_str());
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
     report("cannot write " + file_.string());
     return;
   }

@@ -1,9 +1,14 @@
 #include "platform/ui/ImageDiskStore.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/foundation/HeldTemporary.hpp"
 
 namespace kit {
 
@@ -15,10 +20,24 @@ constexpr char kMagic[8] = {'T', 'V', 'I', 'M', 'G', 'C', '1', '\n'};
 constexpr std::size_t kNameLength = 16;
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
-bool isStoreName(const std::string& name) {
+bool isStoreName(std::string_view name) {
   return name.size() == kNameLength && std::all_of(name.begin(), name.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
          });
+}
+
+// "<name>.tmp-XXXXXX", a write's own temporary (six letters or digits), or "<name>.tmp", as
+// earlier versions named the one temporary of a name.
+bool isTemporaryName(std::string_view name) {
+  if (name.size() < kNameLength || !isStoreName(name.substr(0, kNameLength)))
+    return false;
+  const auto rest = name.substr(kNameLength);
+  if (rest == kTemporarySuffix)
+    return true;
+  return rest.size() == kTemporarySuffix.size() + 7 && rest.starts_with(kTemporarySuffix) &&
+         rest[kTemporarySuffix.size()] == '-' &&
+         std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(kTemporarySuffix.size()) + 1,
+                     rest.end(), [](unsigned char c) { return std::isalnum(c); });
 }
 
 std::uint64_t headerSize(std::string_view address) {
@@ -59,8 +78,10 @@ void ImageDiskStore::open() {
     if (!it->is_regular_file(fileError))
       continue;
     const std::string name = it->path().filename().string();
-    if (name.ends_with(kTemporarySuffix)) {
-      fs::remove(it->path(), fileError);  // a write that never finished
+    if (isTemporaryName(name)) {
+      // A write that never finished, unless another copy of the app (a second window) is still
+      // writing it.
+      removeLeftoverTemporary(it->path());
       continue;
     }
     if (!isStoreName(name))
@@ -147,12 +168,21 @@ bool ImageDiskStore::write(std::string_view address, const Bytes& data) {
   if (size > budget_ || address.size() > UINT32_MAX)
     return false;
 
-  // Written aside and renamed into place, so a crash never leaves half a file under the name.
+  // Written aside and renamed into place, so a crash never leaves half a file under the name,
+  // under a temporary name of its own, so that another copy of the app writing the same address
+  // meanwhile writes a whole file of its own.
   const fs::path path = directory_ / name;
-  const fs::path temporary = directory_ / (name + std::string(kTemporarySuffix));
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file)
+  std::string temporary =
+      (directory_ / (name + std::string(kTemporarySuffix))).string() + "-XXXXXX";
+  const int fd = makeHeldTemporary(temporary);
+  std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!file) {
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(temporary.c_str());
+    }
     return false;
+  }
   const auto length = static_cast<std::uint32_t>(address.size());
   const std::uint8_t lengthBytes[4] = {
       static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
@@ -161,14 +191,16 @@ bool ImageDiskStore::write(std::string_view address, const Bytes& data) {
             std::fwrite(lengthBytes, 1, 4, file) == 4 &&
             std::fwrite(address.data(), 1, address.size(), file) == address.size() &&
             std::fwrite(data.data(), 1, data.size(), file) == data.size();
-  ok = (std::fclose(file) == 0) && ok;
+  // Renamed while still held, so that no sweep takes it first.
+  ok = std::fflush(file) == 0 && ok;
   std::error_code error;
   if (ok)
     fs::rename(temporary, path, error);
-  if (!ok || error) {
+  if (!ok || error)
     fs::remove(temporary, error);
+  ok = (std::fclose(file) == 0) && ok && !error;
+  if (!ok)
     return false;
-  }
   order_.push_back({name, size});
   byName_[name] = std::prev(order_.end());
   total_ += size;

@@ -125,20 +125,6 @@ class DemoServiceEnvironment : public TestEnvironment {
     return db.integer("SELECT count(*) FROM " + table).value_or(-1);
   }
 
- private:
-  static demo::ServiceOptions options(const std::filesystem::path& folder) {
-    demo::ServiceOptions options;
-    options.dataFolder = folder;
-    options.token = kToken;
-    options.demoPassword = kDemoPassword;
-    options.catalogueStart = demo::kSampleEpoch;
-    // Enough to run a screen's pictures and requests at once.
-    options.workerThreads = 64;
-    options.databaseConnections = 4;
-    options.maxUploadBytes = kTestUploadBytes;
-    return options;
-  }
-
   // The catalogue made once for the whole program.
   static std::filesystem::path templateDatabase() {
     static const std::filesystem::path file = [] {
@@ -160,6 +146,20 @@ class DemoServiceEnvironment : public TestEnvironment {
       return folder / "demo.sqlite";
     }();
     return file;
+  }
+
+ private:
+  static demo::ServiceOptions options(const std::filesystem::path& folder) {
+    demo::ServiceOptions options;
+    options.dataFolder = folder;
+    options.token = kToken;
+    options.demoPassword = kDemoPassword;
+    options.catalogueStart = demo::kSampleEpoch;
+    // Enough to run a screen's pictures and requests at once.
+    options.workerThreads = 64;
+    options.databaseConnections = 4;
+    options.maxUploadBytes = kTestUploadBytes;
+    return options;
   }
 
   std::filesystem::path dataFolder_;

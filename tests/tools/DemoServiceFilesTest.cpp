@@ -10,11 +10,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/tools/DemoServiceEnvironment.hpp"
 
@@ -331,23 +334,43 @@ TEST_F(DemoServiceFilesTest, ALinkOrAFifoInPlaceOfTheDatabaseIsRefusedAndLeftAlo
 
   fs::remove(database);
   fs::rename(kept, database);
-  // The database's write-ahead log and its index are held to the same rule, and named.
-  for (const char* journal : {"demo.sqlite-wal", "demo.sqlite-shm"}) {
-    const auto place = dataFolder() / journal;
-    SCOPED_TRACE(place.string());
-    // A service that stopped cleanly leaves neither behind.
-    ASSERT_FALSE(fs::exists(fs::symlink_status(place)));
-    fs::create_symlink(outside.path() / journal, place);
-    refusal = refusalOf([&] { startService(); });
-    EXPECT_EQ(refusal, place.string() +
-                           " is a link, not a file of the service's own: move it "
-                           "away to start");
-    EXPECT_EQ(outside.state(), outside.before());
-    ASSERT_TRUE(fs::is_symlink(place)) << "the link was replaced";
-    fs::remove(place);
+  // The database's write-ahead log and its index are held to the same rule, and named, in a
+  // stamped folder and in one an earlier version made.
+  const auto stamp = dataFolder() / demo::PrivateFolder::kStampName;
+  const auto stampText = contents(stamp);
+  for (const bool stamped : {true, false}) {
+    if (!stamped)
+      fs::remove(stamp);
+    for (const char* journal : {"demo.sqlite-wal", "demo.sqlite-shm"}) {
+      const auto place = dataFolder() / journal;
+      SCOPED_TRACE(place.string() + (stamped ? "" : ", unstamped"));
+      // A service that stopped cleanly leaves neither behind.
+      ASSERT_FALSE(fs::exists(fs::symlink_status(place)));
+      fs::create_symlink(outside.path() / journal, place);
+      refusal = refusalOf([&] { startService(); });
+      EXPECT_EQ(refusal, place.string() +
+                             " is a link, not a file of the service's own: move it "
+                             "away to start");
+      EXPECT_EQ(outside.state(), outside.before());
+      ASSERT_TRUE(fs::is_symlink(place)) << "the link was replaced";
+      EXPECT_EQ(fs::exists(stamp), stamped) << "the refused folder was stamped";
+      fs::remove(place);
+    }
   }
+  std::ofstream(stamp) << stampText;
   startService();
   EXPECT_EQ(get("/pictures/item-3-0.jpg")->status, 200);
+}
+
+// Changes the database at `file` by `sql` as a service stopped without its clean end leaves it:
+// the change held only in its write-ahead log, with the log's index beside it.
+void writeIntoLiveLog(const fs::path& file, const std::string& sql) {
+  {
+    demo::Database db(file);
+    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    db.exec(sql);
+  }
+  ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u) << "no live log was left";
 }
 
 // What a service made of `options` was refused with, empty when it started.
@@ -390,6 +413,70 @@ class DemoServiceFolderTest : public DemoServiceFilesTest {
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   }
 };
+
+// One service at a time works in a data folder. A second one on a folder in use, with or without
+// --reset, is refused in one line naming the folder, before it looks at anything, while the
+// first goes on storing what a client sends: every post the first acknowledged keeps its photo,
+// an upload still being written stays, and the database on disk holds every post. The first
+// says where it listens in the folder's "address" while it runs, and takes it away as it stops,
+// after which the folder is free for the next.
+TEST_F(DemoServiceFolderTest, ASecondServiceOnAFolderInUseIsRefusedAndChangesNothing) {
+  const auto address = dataFolder() / "address";
+  EXPECT_EQ(contents(address), service().baseURL() + "\n");
+  const auto beingWritten = uploads() / "00112233445566778899aabbccddeeff.jpg.part";
+  std::ofstream(beingWritten) << "half an upload";
+  const auto postsBefore = rows("posts");
+
+  std::atomic<bool> writing = true;
+  std::vector<std::string> photos;
+  std::thread client([&] {
+    httplib::Client http(service().baseURL());
+    for (int n = 0; writing || n < 3; ++n) {
+      const httplib::MultipartFormDataItems form = {{"file[]", kJpeg, "a.jpg", "image/jpeg"},
+                                                    {"user_id", "1", "", ""},
+                                                    {"title", "Post " + std::to_string(n), "", ""},
+                                                    {"tags", "[[]]", "", ""}};
+      auto result = http.Post("/apis/createUserPost", {{"GlobalToken", kToken}}, form);
+      const auto body = result ? nlohmann::json::parse(result->body, nullptr, false) : nullptr;
+      if (result && result->status == 200 && body.value("status", "") == "success")
+        photos.push_back(body["data"]["tag_images"][0]["image"]);
+    }
+  });
+  std::vector<std::string> refusals;
+  for (int round = 0; round < 4; ++round) {
+    for (const bool reset : {false, true})
+      refusals.push_back(serviceRefusal(startOn(dataFolder(), reset)));
+  }
+  writing = false;
+  client.join();
+
+  for (const auto& refusal : refusals) {
+    ASSERT_EQ(refusal, dataFolder().string() +
+                           " is in use by another demo service: stop that one first, or give "
+                           "this one a folder of its own");
+  }
+  ASSERT_GE(photos.size(), 3u);
+  for (const auto& photo : photos) {
+    SCOPED_TRACE(photo);
+    EXPECT_EQ(get(photo.substr(photo.find("/uploads/")))->status, 200);
+  }
+  EXPECT_EQ(contents(beingWritten), "half an upload");
+  EXPECT_EQ(contents(address), service().baseURL() + "\n");
+  // On disk, as a new connection reads it.
+  EXPECT_EQ(rows("posts"), postsBefore + static_cast<std::int64_t>(photos.size()));
+
+  stopService();
+  EXPECT_FALSE(fs::exists(address)) << "a stopped service left its address";
+  // What a service killed while it wrote its token or its address leaves is taken away at the
+  // next start, and the address said anew.
+  std::ofstream(address) << "http://127.0.0.1:1\n";
+  std::ofstream(dataFolder() / "token.part") << "half a tok";
+  std::ofstream(dataFolder() / "address.part") << "http://127.0.0.1:2\n";
+  startService();
+  EXPECT_EQ(contents(address), service().baseURL() + "\n");
+  EXPECT_FALSE(fs::exists(dataFolder() / "token.part"));
+  EXPECT_FALSE(fs::exists(dataFolder() / "address.part"));
+}
 
 // A data folder named through a link in a part that names the folder itself ("link/.",
 // "link/uploads/..") is refused as a link in its last part is, whether or not the start takes
@@ -513,18 +600,32 @@ TEST_F(DemoServiceFolderTest, AFolderHoldingWhatTheServiceDidNotMakeIsRefusedAnd
 // The database must hold the service's own tables for the version it carries: an earlier
 // version's, or the current one. One of a newer schema, or short of a table its version has, is
 // not the service's, and the folder is refused and left as it was.
+// A write-ahead log that holds anything is no proof, whatever it holds: a stop without the clean
+// end leaves one, but so does a person's own program, and what it holds may drop a table and add
+// the person's own.
 TEST_F(DemoServiceFolderTest, AFolderAnEarlierVersionMadeIsTakenWithItsData) {
   struct Case {
     const char* name;
     int version;
     const char* change;
+    // What a live log beside the file holds, when there is one.
+    const char* logged;
     bool taken;
   };
   const Case cases[] = {
-      {"the current version", demo::kSchemaVersion, "", true},
-      {"the first version, before keys were kept", 1, "DROP TABLE client_keys", true},
-      {"a newer version", demo::kSchemaVersion + 1, "", false},
-      {"a table short", demo::kSchemaVersion, "DROP TABLE folio_reviews", false},
+      {"the current version", demo::kSchemaVersion, "", "", true},
+      {"the first version, before keys were kept", 1, "DROP TABLE client_keys", "", true},
+      {"a newer version", demo::kSchemaVersion + 1, "", "", false},
+      {"a table short", demo::kSchemaVersion, "DROP TABLE folio_reviews", "", false},
+      {"a column short", demo::kSchemaVersion, "ALTER TABLE users DROP COLUMN about", "", false},
+      {"the current version with a live log", demo::kSchemaVersion, "",
+       "UPDATE users SET name = 'Logged Name' WHERE username = 'demo'", false},
+      {"a newer version in its live log", demo::kSchemaVersion, "", "PRAGMA user_version = 99",
+       false},
+      {"a live log that drops a table and adds notes", demo::kSchemaVersion, "",
+       "DROP TABLE folio_reviews; CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT);"
+       "INSERT INTO notes (text) VALUES ('a person''s note')",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -537,15 +638,20 @@ TEST_F(DemoServiceFolderTest, AFolderAnEarlierVersionMadeIsTakenWithItsData) {
       db.exec(c.change);
       db.exec("PRAGMA user_version = " + std::to_string(c.version));
     }
+    if (*c.logged)
+      writeIntoLiveLog(earlier / "demo.sqlite", c.logged);
     const auto before = treeState(earlier);
-    const auto refusal = serviceRefusal(startOn(earlier, false));
     if (!c.taken) {
-      EXPECT_EQ(refusal, (earlier / "demo.sqlite").string() +
-                             " is not the service's: give it a new or empty folder of its own "
-                             "to start");
-      EXPECT_EQ(treeState(earlier), before) << "a folder not the service's was changed";
+      for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "no reset");
+        EXPECT_EQ(serviceRefusal(startOn(earlier, reset)),
+                  (earlier / "demo.sqlite").string() +
+                      " is not the service's: give it a new or empty folder of its own to start");
+        ASSERT_EQ(treeState(earlier), before) << "a folder not the service's was changed";
+      }
       continue;
     }
+    const auto refusal = serviceRefusal(startOn(earlier, false));
     ASSERT_EQ(refusal, "") << "the earlier folder was refused";
     EXPECT_TRUE(fs::is_regular_file(earlier / demo::PrivateFolder::kStampName));
     demo::Database db(earlier / "demo.sqlite");
@@ -601,35 +707,61 @@ TEST_F(DemoServiceFolderTest, AnotherProgramsDatabaseIsRefusedWhateverItsVersion
   EXPECT_EQ(treeState(notes), before);
 }
 
-// Only the head of a "demo.sqlite" is read to tell whether it may be an earlier version's: a
-// person's file of a terabyte (sparse, so that it costs no disk) is refused in its one line, as
-// a small one is, without the whole of it being read into memory.
-TEST_F(DemoServiceFolderTest, AHugeFileOfTheDatabasesNameIsToldFromItsHead) {
-  std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
-  std::string mode;
-  overcommit >> mode;
-  if (mode == "1")
-    GTEST_SKIP() << "this system hands out any amount of memory, so a whole read would not fail";
-  const auto folder = tempDir() / "someones-huge";
-  fs::create_directories(folder);
-  std::ofstream(folder / "demo.sqlite", std::ios::binary)
-      << std::string("SQLite format 3\0", 16) << std::string(84, '\0');
-  fs::resize_file(folder / "demo.sqlite", std::uintmax_t(1) << 40);
-  // Each entry's name, mode and size: the file's bytes are too many to compare.
-  const auto state = [&] {
-    std::map<std::string, std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder))
-      found[entry.path().filename().string()] =
-          std::to_string(static_cast<int>(entry.symlink_status().permissions())) + " " +
-          (entry.is_regular_file() ? std::to_string(entry.file_size()) : "");
-    found["."] = std::to_string(static_cast<int>(fs::status(folder).permissions()));
-    return found;
+// How many bytes this process has read from files and sockets so far.
+std::uint64_t bytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  std::uint64_t value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:")
+      return value;
+  }
+  ADD_FAILURE() << "/proc/self/io says nothing of the bytes read";
+  return 0;
+}
+
+// Only the head of a "demo.sqlite" is read to tell whether it is the service's, however large it
+// is: a large file of that name (sparse, so that it costs no disk) is refused in its one line, as
+// a small one is, in a person's folder and in the service's own, after no more than a few pages
+// of it were read.
+TEST_F(DemoServiceFolderTest, ALargeFileOfTheDatabasesNameIsToldFromItsHead) {
+  constexpr std::uintmax_t kSize = std::uintmax_t(64) << 20;
+  const auto make = [&](const fs::path& folder) {
+    std::ofstream(folder / "demo.sqlite", std::ios::binary)
+        << std::string("SQLite format 3\0", 16) << std::string(84, '\0');
+    fs::resize_file(folder / "demo.sqlite", kSize);
   };
-  const auto before = state();
-  EXPECT_EQ(serviceRefusal(startOn(folder, false)),
-            (folder / "demo.sqlite").string() +
-                " is not the service's: give it a new or empty folder of its own to start");
-  EXPECT_EQ(state(), before);
+  const std::pair<const char*, std::string> cases[] = {
+      {"someones", "is not the service's: give it a new or empty folder of its own to start"},
+      {"stamped",
+       "is not a database of a schema version this service knows: --reset deletes it and makes "
+       "the sample catalogue anew"},
+  };
+  for (const auto& [name, refusal] : cases) {
+    SCOPED_TRACE(name);
+    const auto folder = tempDir() / "large" / name;
+    if (std::string(name) == "stamped")
+      makeDataFolder(folder);
+    else
+      fs::create_directories(folder);
+    make(folder);
+    // Each entry's name, mode and size: the file's bytes are too many to compare.
+    const auto state = [&] {
+      std::map<std::string, std::string> found;
+      for (const auto& entry : fs::directory_iterator(folder))
+        found[entry.path().filename().string()] =
+            std::to_string(static_cast<int>(entry.symlink_status().permissions())) + " " +
+            (entry.is_regular_file() ? std::to_string(entry.file_size()) : "");
+      found["."] = std::to_string(static_cast<int>(fs::status(folder).permissions()));
+      return found;
+    };
+    const auto before = state();
+    const auto readBefore = bytesReadSoFar();
+    EXPECT_EQ(serviceRefusal(startOn(folder, false)),
+              (folder / "demo.sqlite").string() + " " + refusal);
+    EXPECT_LT(bytesReadSoFar() - readBefore, 1u << 20) << "more than the file's head was read";
+    EXPECT_EQ(state(), before);
+  }
 }
 
 // A folder refused at any depth is refused before anything in it changes: a folder the service
@@ -664,23 +796,63 @@ TEST_F(DemoServiceFolderTest, AFolderRefusedDeeperDownIsLeftAsItWas) {
 
 // In a folder of the service's own, a database it cannot take (of a schema it does not know) is
 // refused before anything changes, in words that say --reset deletes it; --reset then starts
-// anew with the sample catalogue.
+// anew with the sample catalogue. What a live write-ahead log holds counts, read without the log
+// being folded into the file or anything written beside it: a log that makes the database one the
+// service does not know leaves it refused as it stands, and one that holds the service's own
+// changes (a stop without its clean end) is taken with them.
 TEST_F(DemoServiceFolderTest, AnUnknownDatabaseInTheServicesFolderWaitsForReset) {
-  const auto folder = tempDir() / "stamped";
-  makeDataFolder(folder);
-  {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& database)> make;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a version it does not know",
+       [](const fs::path& database) {
+         fs::remove(database);
+         demo::Database db(database);
+         db.exec("CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT); PRAGMA user_version = 1");
+       },
+       false},
+      {"a version it knows, whose live log drops a table and adds notes",
+       [](const fs::path& database) {
+         writeIntoLiveLog(database,
+                          "DROP TABLE folio_reviews; CREATE TABLE notes (text TEXT);"
+                          "INSERT INTO notes VALUES ('a person''s note')");
+       },
+       false},
+      {"a version it does not know, in its live log",
+       [](const fs::path& database) { writeIntoLiveLog(database, "PRAGMA user_version = 7"); },
+       false},
+      {"a version it knows, with its own changes in a live log",
+       [](const fs::path& database) {
+         writeIntoLiveLog(database,
+                          "UPDATE users SET name = 'Logged Name' WHERE username = 'demo'");
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto folder = tempDir() / "stamped" / c.name;
+    makeServicesFolder(folder);
+    c.make(folder / "demo.sqlite");
+    const auto before = treeState(folder);
+    if (c.taken) {
+      ASSERT_EQ(serviceRefusal(startOn(folder, false)), "");
+      demo::Database db(folder / "demo.sqlite");
+      EXPECT_EQ(db.text("SELECT name FROM users WHERE username = 'demo'"), "Logged Name")
+          << "the changes in the log were lost";
+      continue;
+    }
+    EXPECT_EQ(serviceRefusal(startOn(folder, false)),
+              (folder / "demo.sqlite").string() +
+                  " is not a database of a schema version this service knows: --reset deletes it "
+                  "and makes the sample catalogue anew");
+    ASSERT_EQ(treeState(folder), before) << "the refused folder was changed";
+    ASSERT_EQ(serviceRefusal(startOn(folder, true)), "");
     demo::Database db(folder / "demo.sqlite");
-    db.exec("CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT); PRAGMA user_version = 1");
+    EXPECT_EQ(db.integer("SELECT count(*) FROM users WHERE username = 'demo'"), 1);
   }
-  const auto before = treeState(folder);
-  EXPECT_EQ(serviceRefusal(startOn(folder, false)),
-            (folder / "demo.sqlite").string() +
-                " is not a database of a schema version this service knows: --reset deletes it "
-                "and makes the sample catalogue anew");
-  EXPECT_EQ(treeState(folder), before);
-  ASSERT_EQ(serviceRefusal(startOn(folder, true)), "");
-  demo::Database db(folder / "demo.sqlite");
-  EXPECT_EQ(db.integer("SELECT count(*) FROM users WHERE username = 'demo'"), 1);
 }
 
 // --reset in a folder the service takes deletes the database, the uploads and the drawn pictures,

@@ -59,6 +59,55 @@ int heldAccess(sqlite3_vfs*, const char* name, int flags, int* result) {
   return systemVfs->xAccess(systemVfs, name, flags, result);
 }
 
+// For a file that is only looked at (Database::Access::Inspect): the same layer over SQLite's
+// file layer without locks ("unix-none"), where every file of the database (the file, its
+// write-ahead log, its journal) is opened only to read and none is made or deleted, so that
+// nothing SQLite would do on the way, such as folding the log into the file as it closes, can
+// reach the disk. Without locks the log's index is kept in memory (the connection's exclusive
+// locking mode), never in a "-shm" file.
+constexpr char kInspectVfsName[] = "demo-held-inspect";
+sqlite3_vfs* lockFreeVfs = nullptr;
+sqlite3_vfs inspectVfs;
+
+int inspectOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+  if (isLink(name)) {
+    file->pMethods = nullptr;
+    return SQLITE_CANTOPEN;
+  }
+  // Files of its own that SQLite names none (sorting, temporary tables) are made as they are.
+  constexpr int kDatabaseFiles =
+      SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL;
+  if (name && (flags & kDatabaseFiles)) {
+    flags &= ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
+               SQLITE_OPEN_DELETEONCLOSE);
+    flags |= SQLITE_OPEN_READONLY;
+  }
+  return lockFreeVfs->xOpen(lockFreeVfs, name, file, flags, outFlags);
+}
+
+int inspectDelete(sqlite3_vfs*, const char*, int) {
+  return SQLITE_IOERR_DELETE;
+}
+
+const char* inspectVfsName() {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    lockFreeVfs = sqlite3_vfs_find("unix-none");
+    if (!lockFreeVfs)
+      return;
+    inspectVfs = *lockFreeVfs;
+    inspectVfs.pNext = nullptr;
+    inspectVfs.zName = kInspectVfsName;
+    inspectVfs.xOpen = inspectOpen;
+    inspectVfs.xDelete = inspectDelete;
+    inspectVfs.xFullPathname = heldFullPathname;
+    sqlite3_vfs_register(&inspectVfs, 0);
+  });
+  if (!lockFreeVfs)
+    throw DatabaseError("SQLite offers no file layer without locks to read a database as it is");
+  return kInspectVfsName;
+}
+
 const char* heldVfsName() {
   static std::once_flag registered;
   std::call_once(registered, [] {
@@ -89,6 +138,13 @@ std::string fileAddress(const std::string& path, std::string_view query) {
     }
   }
   return address + "?" + std::string(query);
+}
+
+// Whether a write-ahead log beside `file` holds anything: a regular file, not empty.
+bool holdsLog(const std::filesystem::path& file) {
+  struct stat log {};
+  return ::lstat((file.string() + "-wal").c_str(), &log) == 0 && S_ISREG(log.st_mode) &&
+         log.st_size > 0;
 }
 
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
@@ -173,16 +229,42 @@ std::string Statement::text(int column) const {
 
 Database::Database(const std::filesystem::path& file, Access access) {
   const bool inspect = access == Access::Inspect;
-  // Immutable: read as it stands, without locks, journals or the write-ahead log's files.
-  const auto name = inspect ? fileAddress(file.string(), "immutable=1") : file.string();
-  const int flags =
-      inspect ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  // A file only looked at whose log holds nothing is opened immutable: read as it stands, without
+  // locks, journals or the log's files, none of which is opened or made (SQLite, finding no log
+  // beside a file in write-ahead mode, would make one). One whose log holds something is read
+  // with it, over the layer that opens every file only to read.
+  const bool withLog = inspect && holdsLog(file);
+  std::string name = file.string();
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  // heldVfsName() also registers the layer inspectVfsName() reads the full path with.
+  const char* vfs = heldVfsName();
+  if (withLog) {
+    flags = SQLITE_OPEN_READONLY;
+    vfs = inspectVfsName();
+  } else if (inspect) {
+    name = fileAddress(name, "immutable=1");
+    flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+  }
   if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-                      heldVfsName()) != SQLITE_OK) {
+                      vfs) != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
     throw DatabaseError("open " + file.string() + ": " + message);
+  }
+  if (withLog) {
+    // Before the first read: the log's index in memory, sorting in memory, and no checkpoint
+    // tried at the close.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    try {
+      exec("PRAGMA locking_mode=EXCLUSIVE");
+      exec("PRAGMA temp_store=MEMORY");
+    } catch (...) {
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw;
+    }
+    return;
   }
   if (inspect)
     return;

@@ -59,8 +59,11 @@ class Database {
   enum class Access {
     // Opened, made when missing, with the write-ahead log on.
     Write,
-    // Only read, as it stands: nothing is written, and no journal, log or index beside the file
-    // is opened, made or deleted (what its write-ahead log holds is not read).
+    // Only read, with what its write-ahead log holds, as a connection that writes would read
+    // it, and nothing written, made or deleted in it or beside it. Without a log that holds
+    // something it is opened immutable (no journal, log or index is opened or made); with one,
+    // the file, its log and its journal are opened only to read, without locks, the log's index
+    // kept in memory rather than in "-shm", and the log is not folded into the file at the close.
     Inspect,
   };
   // Files are reached by the path given; one a link stands in place of is not opened. A path

@@ -94,8 +94,9 @@ DemoService::FoundFolders DemoService::checkFolders() {
   databaseFile_ = dataFolder_->path() / "demo.sqlite";
   // SQLite opens its journals without following a link and says only that it cannot open the
   // database; the service says which file is in the way.
-  for (const char* file : {"demo.sqlite", "demo.sqlite-wal", "demo.sqlite-shm",
-                           "demo.sqlite-journal", "token", "service.log"})
+  for (const char* file :
+       {"demo.sqlite", "demo.sqlite-wal", "demo.sqlite-shm", "demo.sqlite-journal", "token",
+        "token.part", "service.log", kAddressFile, "address.part"})
     dataFolder_->requireFileOrNothing(file);
   FoundFolders found;
   found.uploads = PrivateFolder::existing(*dataFolder_, "uploads", isUploadsName);
@@ -106,15 +107,13 @@ DemoService::FoundFolders DemoService::checkFolders() {
 }
 
 void DemoService::requireKnownDatabase() const {
+  // Only the head is read to tell, however large the file.
   const auto head = dataFolder_->read("demo.sqlite", 100);
   // None, or one the service made before its schema was written: it is made anew.
   if (!head.bytes || head.bytes->empty())
     return;
-  // What the write-ahead log holds is read only by a connection that may write: such a file is
-  // checked once opened (openDatabase()).
-  const auto log = dataFolder_->read("demo.sqlite-wal", 1);
-  if (log.bytes && !log.bytes->empty())
-    return;
+  // Read with what its write-ahead log holds, as the service would take it, and with nothing
+  // written, made or deleted beside it (Database::Access::Inspect).
   bool known = false;
   try {
     Database db(dataFolder_->heldPath("demo.sqlite"), Database::Access::Inspect);
@@ -133,6 +132,10 @@ std::runtime_error DemoService::unknownDatabase() const {
 
 void DemoService::takeFolders(FoundFolders found) {
   dataFolder_->stamp();
+  // What a service stopped without its clean end left: the address it no longer listens at, and
+  // files it was writing.
+  for (const char* file : {kAddressFile, "address.part", "token.part"})
+    dataFolder_->removeFile(file);
   uploads_ = found.uploads
                  ? std::move(found.uploads)
                  : std::make_unique<PrivateFolder>(*dataFolder_, "uploads", isUploadsName);
@@ -248,13 +251,15 @@ int DemoService::bind(const std::string& host, int port) {
 }
 
 void DemoService::run() {
+  announce();
   server_->listen_after_bind();
 }
 
 void DemoService::start() {
+  announce();
   auto finished = std::make_shared<std::atomic<bool>>(false);
   thread_ = std::thread([this, finished] {
-    run();
+    server_->listen_after_bind();
     *finished = true;
   });
   // This version of the server library cannot wait for readiness itself; a server that stops
@@ -268,6 +273,20 @@ void DemoService::stop() {
     server_->stop();
   if (thread_.joinable())
     thread_.join();
+  // Still under the folder's lock.
+  if (announced_) {
+    dataFolder_->removeFile(kAddressFile);
+    announced_ = false;
+  }
+}
+
+void DemoService::announce() {
+  // Bound, so the address is known, and clients that come before the server runs wait in the
+  // socket's backlog.
+  if (baseURL_.empty() || announced_)
+    return;
+  dataFolder_->store(kAddressFile, baseURL_ + "\n");
+  announced_ = true;
 }
 
 void DemoService::keepFreedMemory() {
@@ -276,8 +295,9 @@ void DemoService::keepFreedMemory() {
 
 bool DemoService::isDataFolderName(std::string_view name) {
   static constexpr std::string_view kNames[] = {
-      "demo.sqlite", "demo.sqlite-wal", "demo.sqlite-shm", "demo.sqlite-journal", "token",
-      "token.part",  "uploads",         "pictures",        "service.log"};
+      "demo.sqlite", "demo.sqlite-wal", "demo.sqlite-shm", "demo.sqlite-journal",
+      "token",       "token.part",      "uploads",         "pictures",
+      "service.log", kAddressFile,      "address.part"};
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
@@ -286,6 +306,12 @@ bool DemoService::isEarlierDataFolder(const PrivateFolder& folder) {
   static constexpr std::string_view kHead("SQLite format 3\0", 16);
   const auto head = folder.read("demo.sqlite", 100);
   if (!head.bytes || head.bytes->size() < 100 || !head.bytes->starts_with(kHead))
+    return false;
+  // What a write-ahead log holds may change any table: a folder whose log holds anything is no
+  // proof, however the file reads without it.
+  const auto log = folder.read("demo.sqlite-wal", 1);
+  // (Something other than a file under its name is refused by name once the folder is taken.)
+  if (log.bytes && !log.bytes->empty())
     return false;
   // Many programs number their schema as the service does: the file is taken only when it holds
   // the service's own tables for the version it carries. Read as it stands, through the folder

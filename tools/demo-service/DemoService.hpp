@@ -82,6 +82,11 @@ class DemoService {
   void start();
   void stop();
 
+  // The file of the data folder that says where the running service listens: its base address
+  // and a line end, written once it is bound (start(), run()) and removed as it stops, under the
+  // folder's lock all along. scripts/run opens a second window against it.
+  static constexpr char kAddressFile[] = "address";
+
   // "http://host:port", the prefix of every address in the replies.
   const std::string& baseURL() const { return baseURL_; }
   const std::filesystem::path& databaseFile() const { return databaseFile_; }
@@ -98,7 +103,8 @@ class DemoService {
   // Whether an unstamped data folder is one that an earlier version of the service made, before
   // it stamped its folders: it holds the service's database, of a schema version the service
   // knows, holding the service's own tables of that version (opened only to read, through the
-  // folder held open, with nothing written beside it).
+  // folder held open, with nothing written beside it), and no write-ahead log beside it holds
+  // anything, as what one holds may change any table.
   static bool isEarlierDataFolder(const PrivateFolder& folder);
   // Whether `name` is one the service gives an entry of its uploads folder: an upload's, or one
   // being written.
@@ -134,7 +140,8 @@ class DemoService {
   // service's.
   FoundFolders checkFolders();
   // A database the service would not take (another program's, or a schema it does not know) is
-  // refused before anything changes, unless --reset deletes it.
+  // refused before anything changes, unless --reset deletes it. It is read with what its
+  // write-ahead log holds, with nothing written, made or deleted in the folder.
   void requireKnownDatabase() const;
   std::runtime_error unknownDatabase() const;
   // Stamps the data folder, makes the folders still missing, resets when asked, keeps them all
@@ -146,6 +153,8 @@ class DemoService {
   // the sample catalogue in a new one and sweeps what a stopped service left half done.
   void openDatabase();
   void makeServer();
+  // Writes where the service listens into its data folder (kAddressFile).
+  void announce();
 
   void registerRoutes();
   void api(const std::string& path, Route route);
@@ -187,6 +196,8 @@ class DemoService {
   std::unique_ptr<Pictures> pictures_;
   std::unique_ptr<Server> server_;
   std::string baseURL_;
+  // The address file was written, and is removed at the stop.
+  bool announced_ = false;
   std::thread thread_;
   // Who the app is signed in as, for the lists that name only whose posts they show.
   SignedInMember signedInMember_{0};

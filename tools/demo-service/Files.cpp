@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -232,8 +233,19 @@ PrivateFolder::PrivateFolder(fs::path path,
     return;
   // Nothing is changed until the folder is known to be the service's own.
   try {
-    if (first)
+    if (first) {
+      // Held until the descriptor closes, by this process alone (the descriptor is not handed to
+      // programs it starts): a second service would sweep the first one's uploads as leftovers,
+      // and its --reset delete the database the first one serves.
+      if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+          throw FolderInUse(path_.string() +
+                            " is in use by another demo service: stop that one first, or give "
+                            "this one a folder of its own");
+        throw std::runtime_error("could not lock " + path_.string() + ": " + std::strerror(errno));
+      }
       requireReachedAsNamed(given, fd_);
+    }
     requireOwnEntries(first, ownNames, madeEarlier);
   } catch (...) {
     ::close(fd_);

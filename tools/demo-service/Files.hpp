@@ -10,11 +10,18 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace demo {
+
+// Thrown when another demo service holds the data folder: nothing in it was looked at or changed.
+class FolderInUse : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // What a read of a regular file found.
 struct FoundFile {
@@ -53,6 +60,9 @@ class PrivateFolder {
   // even one to a folder, a file, a FIFO); when the folder holds something but no stamp, unless
   // `madeEarlier` says an earlier version made it; or, given `ownNames`, when it holds an entry of
   // another name. Nothing in the folder is changed: stamp() marks it once every check passed.
+  // One service at a time works in a first folder: it is locked (flock) as soon as it is open,
+  // before it is checked, until this object goes; one another holds is refused with FolderInUse,
+  // naming it.
   explicit PrivateFolder(const std::filesystem::path& path,
                          OwnNames ownNames = nullptr,
                          MadeEarlier madeEarlier = nullptr);

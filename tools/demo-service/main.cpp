@@ -37,6 +37,8 @@ void usage() {
                "          catalogue is made again.\n"
                "  --log   once it listens, says what it has to say in service.log in the data\n"
                "          folder rather than on the standard error.\n"
+               "One service at a time uses a data folder; while it listens, the folder's file\n"
+               "\"address\" says where. A start on a folder another service uses exits with 3.\n"
                "environment: TAVLIN_DEMO_TOKEN (API token), TAVLIN_DEMO_PASSWORD (password of\n"
                "  the sample account \"demo\", default \"dress-up-2026\").\n";
 }
@@ -117,6 +119,10 @@ int main(int argc, char** argv) {
     int signal = 0;
     sigwait(&stopping, &signal);
     service.stop();
+  } catch (const demo::FolderInUse& error) {
+    // Told apart from other refusals: scripts/run then opens its window against that service.
+    std::cerr << "demo-service: " << error.what() << "\n";
+    return 3;
   } catch (const std::exception& error) {
     std::cerr << "demo-service: " << error.what() << "\n";
     return 1;

@@ -1,5 +1,9 @@
 #include "platform/foundation/UserDefaults.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -173,20 +177,27 @@ TEST_F(UserDefaultsTest, NestingUpToTheLimitIsKeptAndDeeperValuesAreRefused) {
   EXPECT_TRUE(reopened.hasValueForKey("shallow"));
 }
 
+// A save that another copy of the app (a second window on the same home) is making holds its
+// temporary locked: opening the store passes over it, so that the other save still lands whole.
 TEST_F(UserDefaultsTest, OpeningRemovesTemporaryFilesOfAnInterruptedSave) {
   std::filesystem::create_directories(file().parent_path());
   writeFile(file(), R"({"kept": true})");
   for (const char* name :
        {"defaults.json.tmp-a1B2c3", "defaults.json.tmp-ZZZZZZ", "defaults.json.tmp-toolong",
-        "defaults.json.tmp-", "other.json.tmp-a1B2c3", "defaults.json.corrupt-1700000000"}) {
+        "defaults.json.tmp-", "other.json.tmp-a1B2c3", "defaults.json.corrupt-1700000000",
+        "defaults.json.tmp-Saving"}) {
     writeFile(file().parent_path() / name, "{\"half\": ");
   }
+  const int saving =
+      ::open((file().parent_path() / "defaults.json.tmp-Saving").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(::flock(saving, LOCK_EX | LOCK_NB), 0);
   const UserDefaults store(file());
+  ::close(saving);
   EXPECT_TRUE(store.boolForKey("kept"));
   EXPECT_EQ(filesInStore(),
-            (std::vector<std::filesystem::path>{"defaults.json", "defaults.json.corrupt-1700000000",
-                                                "defaults.json.tmp-", "defaults.json.tmp-toolong",
-                                                "other.json.tmp-a1B2c3"}));
+            (std::vector<std::filesystem::path>{
+                "defaults.json", "defaults.json.corrupt-1700000000", "defaults.json.tmp-",
+                "defaults.json.tmp-Saving", "defaults.json.tmp-toolong", "other.json.tmp-a1B2c3"}));
 }
 
 TEST_F(UserDefaultsTest, StandardStoreLivesInTheTestsFolderAndSurvivesARestart) {

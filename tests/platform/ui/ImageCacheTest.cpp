@@ -1,7 +1,13 @@
 #include "platform/ui/ImageCache.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -449,6 +455,39 @@ TEST_F(ImageDiskStoreTest, EvictsTheLeastRecentlyUsedAndNeverServesAnotherAddres
   EXPECT_EQ(reopened.count(), 1u);
   EXPECT_FALSE(std::filesystem::exists(folder / "0123456789abcdef.tmp"));
   EXPECT_FALSE(std::filesystem::exists(folder / name3));
+}
+
+// Two copies of the app on one home (two windows) share the folder: a write goes through a
+// temporary of its own, never one another copy is writing (even of the same address), and a store
+// opening meanwhile sweeps only what no write holds.
+TEST_F(ImageDiskStoreTest, AWriteInAnotherCopyOfTheAppIsLeftToFinish) {
+  const auto folder = tempDir() / "store";
+  std::filesystem::create_directories(folder);
+  const std::string address = "https://a.example/1";
+  const auto name = kit::ImageDiskStore::fileName(address);
+  const std::string theirs = "another copy's file, half written";
+  const auto held = [&](const std::filesystem::path& path) {
+    std::ofstream(path, std::ios::binary) << theirs;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    return fd;
+  };
+  const int legacy = held(folder / (name + ".tmp"));
+  const int current = held(folder / (name + ".tmp-Writes"));
+  std::ofstream(folder / (name + ".tmp-a1B2c3")) << "left by a write that was killed";
+
+  kit::ImageDiskStore store(folder, 1 << 20);
+  const kit::Bytes mine(1000, 7);
+  EXPECT_TRUE(store.write(address, mine));
+  for (const auto& temporary : {name + ".tmp", name + ".tmp-Writes"}) {
+    SCOPED_TRACE(temporary);
+    std::ifstream file(folder / temporary, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), theirs);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / (name + ".tmp-a1B2c3")));
+  EXPECT_EQ(store.read(address), mine);
+  ::close(legacy);
+  ::close(current);
 }
 
 }  // namespace
