@@ -68,6 +68,7 @@ struct Figures {
   double fullMeanMs = 0;
   // The mean bounce frame of the first cycle, which paints the page beneath the button.
   double firstCycleMeanMs = 0;
+  double firstCycleLargestMs = 0;
   double largestBoxShare = 0;  // of the frame's pixels, the largest box a bounce frame painted
 };
 
@@ -97,6 +98,7 @@ Figures measure(kit::Window& window) {
     first.push_back(threadCpuMilliseconds() - start);
   }
   figures.firstCycleMeanMs = mean(first);
+  figures.firstCycleLargestMs = *std::max_element(first.begin(), first.end());
   std::vector<double> bounce;
   std::vector<double> painting;
   const double pixels = static_cast<double>(frame->pixelWidth()) * frame->pixelHeight();
@@ -158,19 +160,22 @@ void designerPageBounce(benchmark::State& state) {
   state.counters["painting_frame_mean_ms"] = figures.paintingMeanMs;
   state.counters["painting_frame_share"] = figures.paintingShare;
   state.counters["first_cycle_mean_ms"] = figures.firstCycleMeanMs;
+  state.counters["first_cycle_largest_ms"] = figures.firstCycleLargestMs;
   state.counters["full_repaint_mean_ms"] = figures.fullMeanMs;
   state.counters["ratio"] = ratio;
   state.counters["painting_ratio"] = paintingRatio;
   state.counters["median_ratio"] = medianRatio;
   state.counters["largest_box_share"] = figures.largestBoxShare;
-  std::fprintf(stderr,
-               "designer page: bounce frame %.4f ms on average over the cycle (the %.0f%% that "
-               "paint %.4f, the median %.4f; the first cycle %.4f), full repaint %.4f ms; "
-               "ratio 1/%.1f on average (goal 1/%.0f), 1/%.1f for a frame that paints, 1/%.1f "
-               "the median; largest box painted %.2f%% of the frame\n",
-               figures.bounceMeanMs, 100 * figures.paintingShare, figures.paintingMeanMs,
-               figures.bounceMedianMs, figures.firstCycleMeanMs, figures.fullMeanMs, 1 / ratio,
-               1 / kGoalRatio, 1 / paintingRatio, 1 / medianRatio, 100 * figures.largestBoxShare);
+  std::fprintf(
+      stderr,
+      "designer page: bounce frame %.4f ms on average over the cycle (the %.0f%% that "
+      "paint %.4f, the median %.4f; the first cycle %.4f, its largest %.3f), full repaint %.4f ms; "
+      "ratio 1/%.1f on average (goal 1/%.0f), 1/%.1f for a frame that paints, 1/%.1f "
+      "the median; largest box painted %.2f%% of the frame\n",
+      figures.bounceMeanMs, 100 * figures.paintingShare, figures.paintingMeanMs,
+      figures.bounceMedianMs, figures.firstCycleMeanMs, figures.firstCycleLargestMs,
+      figures.fullMeanMs, 1 / ratio, 1 / kGoalRatio, 1 / paintingRatio, 1 / medianRatio,
+      100 * figures.largestBoxShare);
   if (ratio > kGoalRatio)
     state.SkipWithError("a bounce frame costs more than a twentieth of a full repaint on average");
 }
