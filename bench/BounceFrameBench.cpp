@@ -5,9 +5,11 @@
 // bounce frame is what the window does each sixtieth of a second while nothing but time passes:
 // lay out what needs it, find what moves for the next frame, and paint what changed. A full
 // repaint is the same renderer painting the whole page (its layers kept, as a window's are). The
-// figures are the painting thread's CPU time over frames spread over four cycles of the bounce.
-// The goal: a bounce frame (the median; most find the button on the pixels it was on and paint
-// nothing) at most a twentieth of a full repaint; the mean over the cycle is given beside it.
+// figures are the painting thread's CPU time over frames spread over four cycles of the bounce,
+// after a first cycle in which the page beneath the button is painted where the button goes
+// (given apart). The goal: the mean bounce frame over the cycle (what the window spends; most
+// frames find the button on the pixels it was on and paint nothing) at most a twentieth of a full
+// repaint; the frames that paint (the button moved to other pixels) are given beside it.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -30,8 +32,9 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-// Frames timed of each kind: four cycles of the bounce (1 s up, 1 s down).
+// Frames timed of each kind: four cycles of the bounce (1 s up, 1 s down), after a first one.
 constexpr int kFrames = 480;
+constexpr int kCycleFrames = 120;
 constexpr double kGoalRatio = 1.0 / 20;
 
 double threadCpuMilliseconds() {
@@ -63,6 +66,9 @@ struct Figures {
   double paintingMeanMs = 0;
   double paintingShare = 0;
   double fullMeanMs = 0;
+  // The mean bounce frame of the first cycle, which paints the page beneath the button.
+  double firstCycleMeanMs = 0;
+  double firstCycleLargestMs = 0;
   double largestBoxShare = 0;  // of the frame's pixels, the largest box a bounce frame painted
 };
 
@@ -84,10 +90,15 @@ Figures measure(kit::Window& window) {
   window.layoutIfNeeded();
   renderer.renderChanges(window, frame);
   figures.bounced = kit::MotionFrames::interval(window, queue.now()) == kFrame;
-  for (int i = 0; i < 30; ++i) {
+  std::vector<double> first;
+  for (int i = 0; i < kCycleFrames; ++i) {
     tick();
+    const double start = threadCpuMilliseconds();
     bounceFrame();
+    first.push_back(threadCpuMilliseconds() - start);
   }
+  figures.firstCycleMeanMs = mean(first);
+  figures.firstCycleLargestMs = *std::max_element(first.begin(), first.end());
   std::vector<double> bounce;
   std::vector<double> painting;
   const double pixels = static_cast<double>(frame->pixelWidth()) * frame->pixelHeight();
@@ -124,13 +135,13 @@ void designerPageBounce(benchmark::State& state) {
   for (auto _ : state) {
     const auto outDir = std::filesystem::temp_directory_path() /
                         ("tavlin-bounce-frame-bench-" + std::to_string(getpid()));
-    const tour::TourResult result = tour::runTour(
-        outDir,
-        [&](const std::string& name, kit::Window& window, kit::Renderer&) {
-          if (!figures.reached && name.find("designer-page") != std::string::npos)
-            figures = measure(window);
-        },
-        {tour::Part::tabs});
+    const tour::TourResult result =
+        tour::runTour(outDir,
+                      [&](const std::string& name, kit::Window& window, kit::Renderer&) {
+                        if (!figures.reached && name.find("designer-page") != std::string::npos)
+                          figures = measure(window);
+                      },
+                      {tour::Part::tabs});
     std::error_code ignored;
     std::filesystem::remove_all(outDir, ignored);
   }
@@ -139,27 +150,34 @@ void designerPageBounce(benchmark::State& state) {
                                         : "the tour reached no designer page");
     return;
   }
-  // A typical frame (the median) is held to the goal; the mean over the cycle, which the frames
-  // that paint weigh on, is given beside it.
-  const double ratio = figures.bounceMedianMs / figures.fullMeanMs;
-  const double meanRatio = figures.bounceMeanMs / figures.fullMeanMs;
+  // The mean over the cycle, what the window spends, is held to the goal; the frames that paint
+  // and the median (a frame that paints nothing) are given beside it.
+  const double ratio = figures.bounceMeanMs / figures.fullMeanMs;
+  const double paintingRatio = figures.paintingMeanMs / figures.fullMeanMs;
+  const double medianRatio = figures.bounceMedianMs / figures.fullMeanMs;
   state.counters["bounce_frame_mean_ms"] = figures.bounceMeanMs;
   state.counters["bounce_frame_median_ms"] = figures.bounceMedianMs;
   state.counters["painting_frame_mean_ms"] = figures.paintingMeanMs;
   state.counters["painting_frame_share"] = figures.paintingShare;
+  state.counters["first_cycle_mean_ms"] = figures.firstCycleMeanMs;
+  state.counters["first_cycle_largest_ms"] = figures.firstCycleLargestMs;
   state.counters["full_repaint_mean_ms"] = figures.fullMeanMs;
   state.counters["ratio"] = ratio;
-  state.counters["mean_ratio"] = meanRatio;
+  state.counters["painting_ratio"] = paintingRatio;
+  state.counters["median_ratio"] = medianRatio;
   state.counters["largest_box_share"] = figures.largestBoxShare;
-  std::fprintf(stderr,
-               "designer page: bounce frame %.4f ms median, %.4f on average (the %.0f%% that "
-               "paint %.4f), full repaint %.4f ms; ratio 1/%.1f (goal 1/%.0f), on average "
-               "1/%.1f; largest box painted %.2f%% of the frame\n",
-               figures.bounceMedianMs, figures.bounceMeanMs, 100 * figures.paintingShare,
-               figures.paintingMeanMs, figures.fullMeanMs, 1 / ratio, 1 / kGoalRatio,
-               1 / meanRatio, 100 * figures.largestBoxShare);
+  std::fprintf(
+      stderr,
+      "designer page: bounce frame %.4f ms on average over the cycle (the %.0f%% that "
+      "paint %.4f, the median %.4f; the first cycle %.4f, its largest %.3f), full repaint %.4f ms; "
+      "ratio 1/%.1f on average (goal 1/%.0f), 1/%.1f for a frame that paints, 1/%.1f "
+      "the median; largest box painted %.2f%% of the frame\n",
+      figures.bounceMeanMs, 100 * figures.paintingShare, figures.paintingMeanMs,
+      figures.bounceMedianMs, figures.firstCycleMeanMs, figures.firstCycleLargestMs,
+      figures.fullMeanMs, 1 / ratio, 1 / kGoalRatio, 1 / paintingRatio, 1 / medianRatio,
+      100 * figures.largestBoxShare);
   if (ratio > kGoalRatio)
-    state.SkipWithError("a bounce frame costs more than a twentieth of a full repaint");
+    state.SkipWithError("a bounce frame costs more than a twentieth of a full repaint on average");
 }
 
 BENCHMARK(designerPageBounce)->Iterations(1)->Unit(benchmark::kSecond);

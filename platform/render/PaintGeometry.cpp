@@ -15,13 +15,22 @@ namespace {
 // motion, and its pixels per point; no time while views are painted with their own values.
 thread_local std::optional<double> motionTime;
 thread_local double motionScale = 0;
+// The view painted as if it were not there, if any.
+thread_local const View* leftOut = nullptr;
 
 }  // namespace
 
 ViewPresentation shown(const View& view) {
-  if (!motionTime)
-    return view.ownValues();
+  if (!motionTime) {
+    if (&view != leftOut)
+      return view.ownValues();
+    ViewPresentation v = view.ownValues();
+    v.alpha = 0;
+    return v;
+  }
   ViewPresentation v = view.presentation(*motionTime);
+  if (&view == leftOut)
+    v.alpha = 0;
   // On its way a view is placed whole device pixels off its resting place, so that its pixels
   // fall as they do there and a kept layer of it (shadow and all) is copied, not painted again.
   const Point rest = view.center();
@@ -51,6 +60,14 @@ ShowingMotion::ShowingMotion(bool motion, double scale)
 ShowingMotion::~ShowingMotion() {
   motionTime = previous_;
   motionScale = previousScale_;
+}
+
+LeavingOut::LeavingOut(const View& view) : previous_(leftOut) {
+  leftOut = &view;
+}
+
+LeavingOut::~LeavingOut() {
+  leftOut = previous_;
 }
 
 Rect shadowReach(const View& view) {

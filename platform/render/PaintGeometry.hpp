@@ -43,6 +43,20 @@ class ShowingMotion {
   double previousScale_ = 0;
 };
 
+// While one lives, shown() answers that `view` is clear (alpha 0), so that the renderer's parts
+// paint, cover and measure the tree as if it were not there (the page beneath a moving view);
+// the view left out before comes back after.
+class LeavingOut {
+ public:
+  explicit LeavingOut(const View& view);
+  ~LeavingOut();
+  LeavingOut(const LeavingOut&) = delete;
+  LeavingOut& operator=(const LeavingOut&) = delete;
+
+ private:
+  const View* previous_;
+};
+
 inline bool isVisibleColor(const std::optional<Color>& c) {
   return c && c->alpha > kInvisibleAlpha;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/MainQueue.hpp"
+#include "platform/render/CairoGraphicsContext.hpp"
 #include "platform/render/CairoHandles.hpp"
 #include "platform/render/ControlPainter.hpp"
 #include "platform/render/CoverSearch.hpp"
@@ -92,6 +93,7 @@ void Renderer::render(View& view, std::unique_ptr<Surface>& frame) {
   // What renderChanges knew of the frame no longer holds.
   damage_.forget();
   motionKnown_ = false;
+  forgetBeneath(std::nullopt);
   const auto [width, height] = framePixelSize(view, scale_);
   if (!frame || frame->pixelWidth() != std::max(width, 1) ||
       frame->pixelHeight() != std::max(height, 1)) {
@@ -132,15 +134,24 @@ std::optional<PixelBox> Renderer::renderChanges(View& view, std::unique_ptr<Surf
   motionKnown_ = movingKnown;
   motionRoot_ = &view;
   motionSinceDamage_ = false;
+  // The page beneath is kept while one view moves by itself, for the frames of its motion.
+  if (!movingKnown || motionShown_.animated.size() != 1 || motionShown_.spinning)
+    beneath_ = Beneath{};
   if (!kept || reference_ || keyboard != damageKeyboard_)
     changed = view.bounds();
   damageKeyboard_ = keyboard;
   if (!kept) {
+    forgetBeneath(std::nullopt);
     frame = std::make_unique<Surface>(newFrame(view));
     paintFrame(view, *frame, false);  // new memory is blank
     return PixelBox{0, 0, std::max(width, 1), std::max(height, 1)};
   }
-  return paintChanged(view, *frame, changed);
+  const auto painted = paintChanged(view, *frame, changed);
+  // What changed, changed beneath the moving view too (the boxes take no account of what covers
+  // what); elsewhere the page beneath holds.
+  if (painted)
+    forgetBeneath(painted);
+  return painted;
 }
 
 std::optional<PixelBox> Renderer::renderMotion(View& view, std::unique_ptr<Surface>& frame) {
@@ -189,7 +200,192 @@ std::optional<PixelBox> Renderer::renderMotion(View& view, std::unique_ptr<Surfa
   }
   motionShown_ = std::move(moving);
   motionSinceDamage_ = true;
-  return paintChanged(view, *frame, changed);
+  const auto box = changedPixels(view, *frame, changed);
+  if (!box)
+    return std::nullopt;
+  if (!motionKnown_ || !views.spinners.empty() || views.animated.size() != 1 ||
+      !composeMotion(view, *frame, *views.animated.front(), *box)) {
+    paintFrame(view, *frame, true, box);
+  }
+  return box;
+}
+
+namespace {
+
+// The pixels of a frame of `width` x `height` at `scale` showing `bounds` that `r` touches,
+// rounded out, with a pixel to spare for edges drawn soft.
+PixelBox pixelsTouched(const Rect& r, const Rect& bounds, double scale, int width, int height) {
+  const auto pixel = [](double v, int limit) {
+    return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
+  };
+  return {pixel(std::floor((r.minX() - bounds.minX()) * scale) - 1, width),
+          pixel(std::floor((r.minY() - bounds.minY()) * scale) - 1, height),
+          pixel(std::ceil((r.maxX() - bounds.minX()) * scale) + 1, width),
+          pixel(std::ceil((r.maxY() - bounds.minY()) * scale) + 1, height)};
+}
+
+cairo_rectangle_int_t cairoRectangle(const PixelBox& box) {
+  return {box.left, box.top, box.right - box.left, box.bottom - box.top};
+}
+
+}  // namespace
+
+bool Renderer::composeMotion(View& root, Surface& frame, View& moving, const PixelBox& box) {
+  if (box.left == 0 && box.top == 0 && box.right == frame.pixelWidth() &&
+      box.bottom == frame.pixelHeight())
+    return false;
+  if (!composesMotionOf(root, moving, frame))
+    return false;
+  paintBeneath(root, moving, box);
+  // The moving view's ancestors, from its superview up to the root.
+  std::vector<View*> ancestors;
+  for (auto at = moving.superview(); at; at = at->superview()) {
+    ancestors.push_back(at.get());
+    if (at.get() == &root)
+      break;
+  }
+  ++frame_;
+  pool_.setFrame(frame_);
+  painted_ = 0;
+  partOfFrameArea_ = static_cast<double>(frame.pixelWidth()) * frame.pixelHeight();
+  {
+    const CairoContextPtr cr = contextOn(frame.cairo());
+    const cairo_rectangle_int_t r = cairoRectangle(box);
+    cairo_rectangle(cr.get(), r.x, r.y, r.width, r.height);
+    cairo_clip(cr.get());
+    cairo_set_source_surface(cr.get(), beneath_.surface->cairo(), 0, 0);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+    const Rect b = root.bounds();
+    cairo_scale(cr.get(), scale_, scale_);
+    cairo_translate(cr.get(), -b.minX(), -b.minY());
+    // Down to the view as painting goes: each ancestor placed and cutting its subviews; then
+    // the view, and back up, what each ancestor paints over it.
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+      cairo_save(cr.get());
+      if (*it != &root)
+        placeView(cr.get(), **it);
+      cairo_save(cr.get());
+      ViewPainter::clipSubviews(cr.get(), **it);
+    }
+    paintView(cr.get(), moving, false);
+    const View* child = &moving;
+    for (View* ancestor : ancestors) {
+      cairo_restore(cr.get());
+      viewPainter_.paintAfter(cr.get(), *ancestor, *child);
+      cairo_restore(cr.get());
+      child = ancestor;
+    }
+    if (dynamic_cast<Window*>(&root) && Keyboard::isVisible())
+      keyboard_.paint(cr.get());
+  }
+  partOfFrameArea_.reset();
+  cairo_surface_flush(frame.cairo());
+  ImageSurfaces::finishPrepared();
+  layers_.trim();
+  return true;
+}
+
+bool Renderer::composesMotionOf(View& root, View& moving, const Surface& frame) {
+  if (beneath_.root != &root || beneath_.moving.lock().get() != &moving) {
+    // What was kept is of another page or shows another view.
+    beneath_ = Beneath{};
+    beneath_.root = &root;
+    beneath_.moving = moving.sharedAs<View>();
+  }
+  if (beneath_.decided)
+    return beneath_.composes;
+  beneath_.decided = true;
+  beneath_.composes = false;
+  // Its ancestors paint it as it is: no group at an alpha, no turn resampling it, no shadow
+  // blurred from it.
+  for (auto at = moving.superview();; at = at->superview()) {
+    if (!at)
+      return false;
+    const ViewPresentation v = shown(*at);
+    if (v.alpha < 1 || hasShadow(*at) || (at.get() != &root && !v.transform.isIdentity()))
+      return false;
+    if (at.get() == &root)
+      break;
+  }
+  if (!beneath_.surface || beneath_.surface->pixelWidth() != frame.pixelWidth() ||
+      beneath_.surface->pixelHeight() != frame.pixelHeight()) {
+    beneath_.surface = std::make_unique<Surface>(newFrame(root));
+    beneath_.held.reset();
+  }
+  if (!beneath_.held)
+    beneath_.held.reset(cairo_region_create());
+  beneath_.composes = true;
+  return true;
+}
+
+void Renderer::paintBeneath(View& root, View& moving, const PixelBox& box) {
+  const cairo_rectangle_int_t wanted = cairoRectangle(box);
+  if (cairo_region_contains_rectangle(beneath_.held.get(), &wanted) == CAIRO_REGION_OVERLAP_IN)
+    return;
+  const CairoRegionPtr missing(cairo_region_create_rectangle(&wanted));
+  cairo_region_subtract(missing.get(), beneath_.held.get());
+  cairo_rectangle_int_t extents;
+  cairo_region_get_extents(missing.get(), &extents);
+  std::vector<View*> ancestors;
+  for (auto at = moving.superview(); at; at = at->superview()) {
+    ancestors.push_back(at.get());
+    if (at.get() == &root)
+      break;
+  }
+  Surface& beneath = *beneath_.surface;
+  // The fingerprints and inks of the view's ancestors found without it are forgotten after, as
+  // those found with it are before.
+  facts_.forgetFingerprintsAbove(moving, root);
+  {
+    const LeavingOut out(moving);
+    ++frame_;
+    pool_.setFrame(frame_);
+    painted_ = 0;
+    partOfFrameArea_ = static_cast<double>(beneath.pixelWidth()) * beneath.pixelHeight();
+    const CairoContextPtr cr = contextOn(beneath.cairo());
+    cairo_rectangle(cr.get(), extents.x, extents.y, extents.width, extents.height);
+    cairo_clip(cr.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+    const Rect b = root.bounds();
+    cairo_scale(cr.get(), scale_, scale_);
+    cairo_translate(cr.get(), -b.minX(), -b.minY());
+    paintBelowMoving(cr.get(), ancestors, ancestors.size() - 1, moving);
+    partOfFrameArea_.reset();
+  }
+  cairo_surface_flush(beneath.cairo());
+  facts_.forgetFingerprintsAbove(moving, root);
+  cairo_region_union_rectangle(beneath_.held.get(), &extents);
+}
+
+void Renderer::paintBelowMoving(cairo_t* cr,
+                                const std::vector<View*>& ancestors,
+                                std::size_t at,
+                                View& moving) {
+  View& view = *ancestors[at];
+  cairo_save(cr);
+  if (at + 1 < ancestors.size())
+    placeView(cr, view);
+  viewPainter_.paintBelow(cr, view, at == 0 ? moving : *ancestors[at - 1], [&](cairo_t* inside) {
+    if (at > 0)
+      paintBelowMoving(inside, ancestors, at - 1, moving);
+  });
+  cairo_restore(cr);
+}
+
+void Renderer::forgetBeneath(const std::optional<PixelBox>& box) {
+  beneath_.decided = false;
+  if (!beneath_.held)
+    return;
+  if (!box) {
+    beneath_.held.reset();
+    return;
+  }
+  const cairo_rectangle_int_t r = cairoRectangle(*box);
+  cairo_region_subtract_rectangle(beneath_.held.get(), &r);
 }
 
 bool Renderer::MotionShown::sameViewsAs(const MotionShown& other) const {
@@ -239,26 +435,26 @@ bool Renderer::motionNow(View& root, const MotionFrames::Moving& moving, MotionS
   return true;
 }
 
-std::optional<PixelBox> Renderer::paintChanged(View& view, Surface& frame, const Rect& changed) {
+std::optional<PixelBox> Renderer::changedPixels(View& view,
+                                                const Surface& frame,
+                                                const Rect& changed) {
   if (changed.isEmpty())
     return std::nullopt;
-  const Rect b = view.bounds();
   const PixelBox all{0, 0, frame.pixelWidth(), frame.pixelHeight()};
-  // In the frame's pixels, rounded out, with a pixel to spare for edges drawn soft.
-  const auto pixel = [](double v, int limit) {
-    return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
-  };
-  PixelBox box{pixel(std::floor((changed.minX() - b.minX()) * scale_) - 1, all.right),
-               pixel(std::floor((changed.minY() - b.minY()) * scale_) - 1, all.bottom),
-               pixel(std::ceil((changed.maxX() - b.minX()) * scale_) + 1, all.right),
-               pixel(std::ceil((changed.maxY() - b.minY()) * scale_) + 1, all.bottom)};
+  const PixelBox box = pixelsTouched(changed, view.bounds(), scale_, all.right, all.bottom);
   const long area = static_cast<long>(box.right - box.left) * (box.bottom - box.top);
   if (area <= 0)
     return std::nullopt;
   // Over half the frame, painting it all costs about as much.
   if (2 * area > static_cast<long>(all.right) * all.bottom)
-    box = all;
-  paintFrame(view, frame, true, box);
+    return all;
+  return box;
+}
+
+std::optional<PixelBox> Renderer::paintChanged(View& view, Surface& frame, const Rect& changed) {
+  const auto box = changedPixels(view, frame, changed);
+  if (box)
+    paintFrame(view, frame, true, box);
   return box;
 }
 

@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/CairoHandles.hpp"
 #include "platform/render/FrameDamage.hpp"
 #include "platform/render/KeyboardLayer.hpp"
 #include "platform/render/LayerCache.hpp"
@@ -157,6 +158,44 @@ class Renderer {
   // Paints the part of `frame` (kept, of `view`'s size) that `changed` (in `view`'s coordinates)
   // touches, rounded out to pixels; the box painted, or none when it is empty.
   std::optional<PixelBox> paintChanged(View& view, Surface& frame, const Rect& changed);
+  // The box of `frame`'s pixels that `changed` touches, rounded out with a pixel to spare for
+  // edges drawn soft; the whole frame where that is over half of it; none when it is empty.
+  std::optional<PixelBox> changedPixels(View& view, const Surface& frame, const Rect& changed);
+
+  // A frame of motion in which one view moves is composed as the phone's compositor composes it:
+  // the page beneath the view (what the frame paints before it, kept) is copied into the box where
+  // the view was and is, and the view (its kept layer copied) and whatever is painted over it
+  // (later siblings of it and of its ancestors, an ancestor's overlay or border) are painted
+  // there, nothing else. The view's ancestors must paint it as it is (opaque, upright,
+  // unshadowed): then the box shows what a full paint shows.
+  struct Beneath {
+    const View* root = nullptr;
+    std::weak_ptr<View> moving;
+    // Whether frames of the moving view are composed, decided once after the tree last changed
+    // (renderChanges).
+    bool decided = false;
+    bool composes = false;
+    // The frame without the moving view, good where `held` says (pixels of the frame).
+    std::unique_ptr<Surface> surface;
+    CairoRegionPtr held;
+  };
+  // Composes `frame`'s `box` with `moving` over the page beneath; false, painting nothing, where
+  // that cannot show what a full paint shows.
+  bool composeMotion(View& root, Surface& frame, View& moving, const PixelBox& box);
+  // Whether frames of `moving` in `root` are composed (deciding it once, see Beneath).
+  bool composesMotionOf(View& root, View& moving, const Surface& frame);
+  // Has the page beneath `moving` painted wherever `box` lacks it: what is painted before the view
+  // (the background, content and earlier subviews of each of its ancestors), the view left out
+  // (no cover of it cutting what is below, since it moves on).
+  void paintBeneath(View& root, View& moving, const PixelBox& box);
+  // Paints that for `ancestors[at]` (the moving view's ancestors from its superview up).
+  void paintBelowMoving(cairo_t* cr,
+                        const std::vector<View*>& ancestors,
+                        std::size_t at,
+                        View& moving);
+  // Forgets what the page beneath held in `box` of the frame's pixels (all of it with none),
+  // and what was decided of it: the tree changed there.
+  void forgetBeneath(const std::optional<PixelBox>& box);
   // How what moves by itself in `view`'s tree (`moving`) shows now: where each may paint, in
   // `view`'s coordinates, and the values each animated view is painted with, in `motion`; false
   // where a box cannot be told.
@@ -266,6 +305,7 @@ class Renderer {
   // the root `motionRoot_` (known only when `motionKnown_`); whether renderMotion painted since
   // damage_ last looked at the tree (its record then still has the moving views where they were).
   MotionShown motionShown_;
+  Beneath beneath_;
   const View* motionRoot_ = nullptr;
   bool motionKnown_ = false;
   bool motionSinceDamage_ = false;

@@ -11,19 +11,56 @@
 namespace kit {
 
 void ViewPainter::paint(cairo_t* cr, View& view) {
-  const Rect b = shown(view).bounds;
   if (isVisibleColor(shown(view).backgroundColor))
     paintBackground(cr, view);
   cairo_save(cr);
-  if (view.clipsToBounds()) {
-    CairoGraphicsContext::roundedRect(cr, b, view.layer().cornerRadius);
-    cairo_clip(cr);
-  }
+  clipSubviews(cr, view);
   ControlPainter::paintContent(cr, view, scale_);
   paintDrawn(cr, view);
   // The list may change while painting calls back into views; paint a copy.
   const auto children = view.subviews();
   paintSubviews_(cr, children);
+  ControlPainter::paintOverlay(cr, view, scale_);
+  cairo_restore(cr);
+  paintBorder(cr, view);
+}
+
+void ViewPainter::clipSubviews(cairo_t* cr, View& view) {
+  if (view.clipsToBounds()) {
+    CairoGraphicsContext::roundedRect(cr, shown(view).bounds, view.layer().cornerRadius);
+    cairo_clip(cr);
+  }
+}
+
+void ViewPainter::paintBelow(cairo_t* cr,
+                             View& view,
+                             const View& child,
+                             const std::function<void(cairo_t*)>& paintChild) {
+  if (isVisibleColor(shown(view).backgroundColor))
+    paintBackground(cr, view);
+  cairo_save(cr);
+  clipSubviews(cr, view);
+  ControlPainter::paintContent(cr, view, scale_);
+  paintDrawn(cr, view);
+  const auto& subviews = view.subviews();
+  const auto at = std::find_if(subviews.begin(), subviews.end(),
+                               [&child](const auto& subview) { return subview.get() == &child; });
+  if (at != subviews.begin())
+    paintSubviews_(cr, Views(subviews.begin(), at));
+  paintChild(cr);
+  cairo_restore(cr);
+}
+
+void ViewPainter::paintAfter(cairo_t* cr, View& view, const View& child) {
+  const auto& subviews = view.subviews();
+  auto later = std::find_if(subviews.begin(), subviews.end(),
+                            [&child](const auto& subview) { return subview.get() == &child; });
+  if (later != subviews.end())
+    ++later;
+  cairo_save(cr);
+  clipSubviews(cr, view);
+  if (later != subviews.end())
+    paintSubviews_(cr, Views(later, subviews.end()));
   ControlPainter::paintOverlay(cr, view, scale_);
   cairo_restore(cr);
   paintBorder(cr, view);

@@ -31,6 +31,16 @@ class ViewPainter {
 
   // Paints `view` (its shadow aside) into `cr`, whose user space is the view's coordinates.
   void paint(cairo_t* cr, View& view);
+  // Cuts what `cr` paints as `view` cuts its subviews: at its rounded bounds when it clips.
+  static void clipSubviews(cairo_t* cr, View& view);
+  // paint() in two parts about its subview `child`: what `view` paints below it (background,
+  // content, the earlier subviews), then `paintChild` for it, each cut as paint() cuts them; and
+  // what it paints over it (the later subviews, its kind's overlay, its border).
+  void paintBelow(cairo_t* cr,
+                  View& view,
+                  const View& child,
+                  const std::function<void(cairo_t*)>& paintChild);
+  void paintAfter(cairo_t* cr, View& view, const View& child);
 
  private:
   void paintBackground(cairo_t* cr, View& view);

@@ -111,7 +111,7 @@ TEST_F(AnimationPaintTest, ARepeatingRiseGoesUpAndComesBackWithinOneCycle) {
   };
   // Between the ends the rise eases in and out (a quarter of the way in time is 15.6 % of the way
   // up, three quarters 84.4 %), each place on a whole pixel off the box's resting place.
-  const Step steps[] = {{0.05, 40}, {0.35, 39}, {0.6, 36}, {0.85, 33}, {1.1, 32},
+  const Step steps[] = {{0.05, 40}, {0.35, 39}, {0.6, 36},  {0.85, 33}, {1.1, 32},
                         {1.35, 33}, {1.6, 36},  {1.85, 39}, {2.1, 40},  {3.1, 32}};
   double now = 0;
   for (const Step& step : steps) {
@@ -133,8 +133,9 @@ TEST_F(AnimationPaintTest, ARepeatingRiseGoesUpAndComesBackWithinOneCycle) {
 
 // A screen of a grid of shadowed cards in a clipping list taller than the window, with a shadowed
 // disc bouncing over it, as a window paints it: frames where only time passed (renderMotion)
-// paint only the boxes where the disc was and is, nothing when it stays on the same pixels, and
-// every frame is what a fresh full paint shows at that time, the normal way and the reference way.
+// paint only the boxes where the disc was and is (the disc alone over the page kept beneath it,
+// once that is known there), nothing when it stays on the same pixels, and every frame is what a
+// fresh full paint shows at that time, the normal way and the reference way.
 TEST_F(AnimationPaintTest, FramesOfMotionPaintOnlyTheMovingViewsBoxesAndWhatAFullPaintShows) {
   auto screen = std::make_shared<View>(Rect(0, 0, 200, 300));
   screen->setBackgroundColor(Color{0.95, 0.95, 0.95, 1});
@@ -185,6 +186,11 @@ TEST_F(AnimationPaintTest, FramesOfMotionPaintOnlyTheMovingViewsBoxesAndWhatAFul
     ++painted;
     // The disc's box before and now, its shadow included: a small part of the frame.
     EXPECT_LT((box->right - box->left) * (box->bottom - box->top), 0.1 * whole);
+    // Once the disc has risen, the page beneath it is kept where it goes: a frame copies that
+    // and paints the disc alone over it.
+    if (step > 70) {
+      EXPECT_EQ(renderer.paintedViewCount(), 1u);
+    }
     if (step % 5 != 0)
       continue;
     Renderer fresh(2);
@@ -202,6 +208,90 @@ TEST_F(AnimationPaintTest, FramesOfMotionPaintOnlyTheMovingViewsBoxesAndWhatAFul
   // The disc rises 16 pixels a second and comes back: most frames find it where it was.
   EXPECT_GT(painted, 20);
   EXPECT_GT(still, 60);
+}
+
+// A disc crossing a striped screen faster than its own size each frame, inside a bordered
+// container with round corners that cuts it, passing under a bar: each frame of motion shows
+// nothing of it where it was, writes nothing outside the box it reports (a mark written straight
+// into the frame stays through a second of them) and is what a fresh full paint shows with that
+// mark on it, before and after something beneath its path changes.
+TEST_F(AnimationPaintTest, AFastMoveLeavesNothingWhereItWasAndWritesOnlyItsBoxes) {
+  auto screen = std::make_shared<View>(Rect(0, 0, 200, 300));
+  screen->setBackgroundColor(Color{0.95, 0.95, 0.95, 1});
+  std::vector<std::shared_ptr<View>> stripes;
+  for (int i = 0; i < 6; ++i) {
+    auto stripe = std::make_shared<View>(Rect(0, 100 + 12 * i, 200, 6));
+    stripe->setBackgroundColor(Color{0.1 * i, 0.6, 1 - 0.1 * i, 1});
+    screen->addSubview(stripe);
+    stripes.push_back(stripe);
+  }
+  auto container = std::make_shared<View>(Rect(4, 90, 170, 80));
+  container->setClipsToBounds(true);
+  container->layer().cornerRadius = 14;
+  container->layer().borderWidth = 1.5;
+  container->layer().borderColor = Color{0.1, 0.1, 0.4, 1};
+  screen->addSubview(container);
+  auto disc = std::make_shared<View>(Rect(-6, 20, 16, 16));
+  disc->setBackgroundColor(Color{0.9, 0.2, 0.4, 1});
+  disc->layer().cornerRadius = 8;
+  disc->layer().shadowOpacity = 0.5;
+  disc->layer().shadowRadius = 2;
+  disc->layer().shadowOffset = {0, 2};
+  disc->layer().shadowColor = Color{0, 0, 0, 1};
+  container->addSubview(disc);
+  auto bar = std::make_shared<View>(Rect(80, 105, 30, 40));
+  bar->setBackgroundColor(Color{0.2, 0.3, 0.2, 1});
+  screen->addSubview(bar);
+  // 32 points a frame of a twentieth of a second; the disc and its shadow are 26 across.
+  View::animate(
+      0.25, 0,
+      AnimationOptions::curveLinear | AnimationOptions::repeat | AnimationOptions::autoreverse,
+      [&] { disc->setFrame(Rect(154, 20, 16, 16)); });
+
+  Renderer renderer(2);
+  renderer.setShowsMotion(true);
+  std::unique_ptr<kit::Surface> frame;
+  renderer.renderChanges(*screen, frame);
+  ASSERT_TRUE(frame);
+  // A mark in the top left corner, far from the disc's way, written into the frame alone.
+  const kit::PixelBox mark{4, 4, 24, 24};
+  const auto putMark = [&](kit::Surface& s) {
+    for (int y = mark.top; y < mark.bottom; ++y) {
+      for (int x = mark.left; x < mark.right; ++x)
+        s.mutableRow(y)[x] = 0xff00c000;
+    }
+    s.markDirty();
+  };
+  putMark(*frame);
+  const auto expectFullPaint = [&](const std::string& when) {
+    Renderer fresh(2);
+    fresh.setShowsMotion(true);
+    kit::Surface expected = fresh.render(*screen);
+    putMark(expected);
+    EXPECT_LE(rendertest::largestChannelDifference(*frame, expected),
+              rendertest::kReferenceRounding)
+        << when;
+  };
+  int painted = 0;
+  for (int step = 1; step <= 40; ++step) {
+    const std::string when = "frame " + std::to_string(step);
+    if (step == 21) {
+      // Beneath the disc's way a stripe changes: a frame of the whole tree paints it.
+      stripes[2]->setBackgroundColor(Color{0.9, 0.8, 0.1, 1});
+      const auto box = renderer.renderChanges(*screen, frame);
+      ASSERT_TRUE(box);
+      ASSERT_GE(box->top, mark.bottom) << "the stripe's box reaches the mark";
+      expectFullPaint(when + ", the stripe changed");
+    }
+    clock().advance(1.0 / 20);
+    const auto box = renderer.renderMotion(*screen, frame);
+    if (!box)
+      continue;
+    ++painted;
+    EXPECT_TRUE(box->left >= mark.right || box->top >= mark.bottom) << when;
+    expectFullPaint(when);
+  }
+  EXPECT_GT(painted, 30);
 }
 
 // How often a window showing the page paints by itself: sixty frames a second while an
