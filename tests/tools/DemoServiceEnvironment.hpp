@@ -9,9 +9,12 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
@@ -25,6 +28,62 @@
 #include "tools/demo-service/SampleCatalogue.hpp"
 
 namespace support {
+
+// A service starting on a thread of its own, held once it has locked its data folder and before
+// it reads anything there, until let go; then it binds a free loopback port and serves. Let go
+// and waited for on the way out, so that a failed check ends in a failure, not a hang.
+class HeldStart {
+ public:
+  explicit HeldStart(demo::ServiceOptions options) : locked_(lock_.get_future()) {
+    options.folderLocked = [this] {
+      lock_.set_value();
+      go_.get_future().wait();
+    };
+    thread_ = std::thread([this, options = std::move(options)]() mutable {
+      try {
+        service_ = std::make_unique<demo::DemoService>(std::move(options));
+        if (service_->bind("127.0.0.1", 0) > 0)
+          service_->start();
+        else
+          refusal_ = "could not bind";
+      } catch (const std::exception& error) {
+        refusal_ = error.what();
+      }
+    });
+  }
+  ~HeldStart() { finish(); }
+  HeldStart(const HeldStart&) = delete;
+  HeldStart& operator=(const HeldStart&) = delete;
+
+  // Whether it holds the folder's lock and waits, within `seconds`.
+  bool held(double seconds = 120) {
+    return locked_.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready;
+  }
+  // Lets it go on, and waits until it serves or was refused.
+  void finish() {
+    letGo();
+    if (thread_.joinable())
+      thread_.join();
+  }
+  // After finish(): what it was refused with, empty when it serves.
+  const std::string& refusal() const { return refusal_; }
+  demo::DemoService& service() { return *service_; }
+
+ private:
+  void letGo() {
+    if (!gone_)
+      go_.set_value();
+    gone_ = true;
+  }
+
+  std::promise<void> lock_;
+  std::future<void> locked_;
+  std::promise<void> go_;
+  bool gone_ = false;
+  std::unique_ptr<demo::DemoService> service_;
+  std::string refusal_;
+  std::thread thread_;
+};
 
 class DemoServiceEnvironment : public TestEnvironment {
  protected:

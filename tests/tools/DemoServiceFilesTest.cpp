@@ -478,6 +478,28 @@ TEST_F(DemoServiceFolderTest, ASecondServiceOnAFolderInUseIsRefusedAndChangesNot
   EXPECT_FALSE(fs::exists(dataFolder() / "address.part"));
 }
 
+// The folder is locked before any check reads it: a second start while the first still checks
+// the folder is refused as in use, with or without --reset, and reads nothing there, not even
+// what would have it refused otherwise (a person's file placed meanwhile).
+TEST_F(DemoServiceFolderTest, ASecondStartWhileTheFirstChecksTheFolderReadsNothing) {
+  stopService();
+  support::HeldStart first(startOn(dataFolder(), false));
+  ASSERT_TRUE(first.held());
+  const auto placed = dataFolder() / "holiday.jpg";
+  std::ofstream(placed) << "a person's photo";
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "reset" : "no reset");
+    EXPECT_EQ(serviceRefusal(startOn(dataFolder(), reset)),
+              dataFolder().string() +
+                  " is in use by another demo service: stop that one first, or give this one a "
+                  "folder of its own");
+  }
+  fs::remove(placed);
+  first.finish();
+  ASSERT_EQ(first.refusal(), "");
+  EXPECT_EQ(contents(dataFolder() / "address"), first.service().baseURL() + "\n");
+}
+
 // A data folder named through a link in a part that names the folder itself ("link/.",
 // "link/uploads/..") is refused as a link in its last part is, whether or not the start takes
 // the token from it and resets it, and the folder the link leads to, one the service would

@@ -1,25 +1,33 @@
 // scripts/run started while a demo service serves the default data folder opens a second window
 // against that service rather than starting a second service on the folder: both windows reach
 // the one service and what each sends is stored there. The service stops once the last of its
-// windows has closed; --reset and --service meanwhile say in one line that it runs, and start
-// nothing. The app's window is a stand-in program here that says where it was pointed and stays
-// open until it is closed, in a build folder of its own beside the real service program.
+// windows has closed, whether or not the run that started it is still there; --reset and
+// --service meanwhile say in one line that it runs, and start nothing. An address a killed
+// service left is never joined. The app's window is a stand-in program here that says where it
+// was pointed and stays open until it is closed, in a build folder of its own beside the real
+// service program.
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/tools/DemoServiceEnvironment.hpp"
@@ -43,6 +51,53 @@ while :; do
 done
 )";
 
+// Another program listening on a free loopback port, as one may on a port a killed service left
+// named in its address file. It accepts nobody: whoever connects waits in its backlog.
+class OtherListener {
+ public:
+  OtherListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+        ::listen(fd_, 16) == 0 && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) == 0)
+      port_ = ntohs(at.sin_port);
+  }
+  ~OtherListener() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  OtherListener(const OtherListener&) = delete;
+  OtherListener& operator=(const OtherListener&) = delete;
+
+  int port() const { return port_; }
+  // Whether anyone has connected since it listens.
+  bool reached() {
+    const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0)
+      return reached_;
+    ::close(connection);
+    return reached_ = true;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  bool reached_ = false;
+};
+
+// Whether a service holds the data folder `folder` now, asked as scripts/run asks.
+bool held(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked;
+}
+
 class DemoServiceRunScriptTest : public support::DemoServiceEnvironment {
  protected:
   void SetUp() override {
@@ -60,6 +115,8 @@ class DemoServiceRunScriptTest : public support::DemoServiceEnvironment {
     fs::permissions(build_ / "tavlin", fs::perms::owner_all);
     windows_ = tempDir() / "windows";
     fs::create_directories(windows_);
+    scratch_ = tempDir() / "tmp";
+    fs::create_directories(scratch_);
   }
 
   struct Run {
@@ -82,12 +139,13 @@ class DemoServiceRunScriptTest : public support::DemoServiceEnvironment {
     words.insert(words.end(), options.begin(), options.end());
     std::vector<std::string> settings = {
         "XDG_DATA_HOME=" + home_.string(), "TAVLIN_BUILD_DIR=" + build_.string(),
-        "TAVLIN_DEMO_TOKEN=" + std::string(kToken), "TAVLIN_TEST_WINDOWS=" + windows_.string()};
+        "TAVLIN_DEMO_TOKEN=" + std::string(kToken), "TAVLIN_TEST_WINDOWS=" + windows_.string(),
+        "TMPDIR=" + scratch_.string()};
     for (char** entry = environ; *entry; ++entry) {
       const std::string setting = *entry;
       const auto name = setting.substr(0, setting.find('=') + 1);
       if (name != "XDG_DATA_HOME=" && name != "TAVLIN_BUILD_DIR=" && name != "TAVLIN_DEMO_TOKEN=" &&
-          name != "TAVLIN_TEST_WINDOWS=")
+          name != "TAVLIN_TEST_WINDOWS=" && name != "TMPDIR=")
         settings.push_back(setting);
     }
     std::vector<char*> arguments;
@@ -118,7 +176,22 @@ class DemoServiceRunScriptTest : public support::DemoServiceEnvironment {
         ::waitpid(pid, nullptr, 0);
       }
     }
+    // A service whose run has ended stops once its windows have; one that does not is ended here
+    // (it was started on this test's own folder).
+    if (!support::eventually([&] { return !held(data_); }, 120))
+      killServices();
     DemoServiceEnvironment::TearDown();
+  }
+
+  void killServices() {
+    const auto named = "--data-dir" + std::string(1, '\0') + data_.string() + std::string(1, '\0');
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      const auto name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos)
+        continue;
+      if (text(entry.path() / "cmdline").find(named) != std::string::npos)
+        ::kill(static_cast<pid_t>(std::stol(name)), SIGKILL);
+    }
   }
 
   // The wait status of a run that has ended; none while it runs.
@@ -177,6 +250,8 @@ class DemoServiceRunScriptTest : public support::DemoServiceEnvironment {
   fs::path data_;
   fs::path build_;
   fs::path windows_;
+  // The runs' TMPDIR.
+  fs::path scratch_;
 
  private:
   int runs_ = 0;
@@ -228,30 +303,120 @@ TEST_F(DemoServiceRunScriptTest, ASecondRunOpensAWindowOnTheServiceTheFirstStart
                                     " (data in " + data_.string() + ", log in " +
                                     (data_ / "service.log").string() + ")\n");
 
-  // The first window closes; its run keeps the service for the second one.
+  // The first window closes while the second one posts: its run ends, and the service goes on
+  // serving the second window until that one closes too.
+  std::atomic<bool> posting = true;
+  std::atomic<int> stored = 0;
+  std::atomic<int> failed = 0;
+  std::thread poster([&] {
+    for (int n = 0; posting; ++n)
+      ++(posted(address, "From the second window, alone " + std::to_string(n)) ? stored : failed);
+  });
   closeWindow(firstWindow);
-  const auto staying =
-      "scripts/run: the demo service goes on serving the other windows, and "
-      "stops when the last one closes\n";
-  ASSERT_TRUE(support::eventually(
-      [&] { return text(first.said).ends_with(staying) || status(first.pid); }, kStart))
+  ASSERT_TRUE(support::eventually([&] { return status(first.pid).has_value(); }, kStart));
+  EXPECT_TRUE(WIFEXITED(*status(first.pid)) && WEXITSTATUS(*status(first.pid)) == 0)
       << text(first.said);
-  ASSERT_FALSE(status(first.pid)) << "the service stopped under the second window";
-  EXPECT_TRUE(posted(address, "From the second window, alone"));
+  EXPECT_TRUE(text(first.said)
+                  .ends_with("scripts/run: the demo service goes on serving the other windows, and "
+                             "stops when the last "
+                             "one closes\n"))
+      << text(first.said);
+  EXPECT_TRUE(posted(address, "From the second window, once the first run has ended"))
+      << "the service stopped under the second window";
+  posting = false;
+  poster.join();
+  EXPECT_EQ(failed.load(), 0) << "the service stopped under the second window";
 
-  // The last window closes: both runs end, and the service with them.
+  // The last window closes: its run ends, and the service with it.
   closeWindow(secondWindow);
-  for (const auto* ending : {&second, &first}) {
-    ASSERT_TRUE(support::eventually([&] { return status(ending->pid).has_value(); }, kStart))
-        << text(ending->said);
-    EXPECT_TRUE(WIFEXITED(*status(ending->pid)) && WEXITSTATUS(*status(ending->pid)) == 0)
-        << text(ending->said);
-  }
+  ASSERT_TRUE(support::eventually([&] { return status(second.pid).has_value(); }, kStart));
+  EXPECT_TRUE(WIFEXITED(*status(second.pid)) && WEXITSTATUS(*status(second.pid)) == 0)
+      << text(second.said);
+  ASSERT_TRUE(support::eventually([&] { return !held(data_); }, kStart))
+      << "the service outlived its windows";
   EXPECT_FALSE(fs::exists(data_ / "address"));
-  EXPECT_NO_THROW(demo::PrivateFolder(data_, demo::DemoService::isDataFolderName))
-      << "the folder is still in use";
   demo::Database db(data_ / "demo.sqlite");
-  EXPECT_EQ(db.integer("SELECT count(*) FROM posts WHERE title LIKE 'From the % window%'"), 3);
+  EXPECT_EQ(db.integer("SELECT count(*) FROM posts WHERE title LIKE 'From the % window%'"),
+            3 + stored.load());
+}
+
+// An address a killed service left names a port where another program now listens. A run while
+// the next service is still checking the folder neither connects there nor hands out the token:
+// it says it waits, and opens its window on that service once it listens.
+TEST_F(DemoServiceRunScriptTest, AnAddressAKilledServiceLeftIsNotJoined) {
+  constexpr double kStart = 120;
+  OtherListener other;
+  ASSERT_GT(other.port(), 0);
+  std::ofstream(data_ / "address") << "http://127.0.0.1:" << other.port() << "\n";
+  demo::ServiceOptions options;
+  options.dataFolder = data_;
+  options.token = kToken;
+  options.demoPassword = kDemoPassword;
+  options.catalogueStart = demo::kSampleEpoch;
+  support::HeldStart next(std::move(options));
+  ASSERT_TRUE(next.held(kStart));
+
+  const auto waiting = run({});
+  const auto waits =
+      "scripts/run: another demo service is starting on " + data_.string() + "; waiting for it\n";
+  ASSERT_TRUE(support::eventually(
+      [&] { return text(waiting.said) == waits || !windows().empty() || status(waiting.pid); },
+      kStart))
+      << text(waiting.said);
+  EXPECT_TRUE(windows().empty()) << "a window was opened on the address a killed service left";
+  EXPECT_FALSE(other.reached()) << "the run connected to the address a killed service left";
+  EXPECT_EQ(text(waiting.said), waits);
+
+  next.finish();
+  ASSERT_EQ(next.refusal(), "");
+  ASSERT_TRUE(
+      support::eventually([&] { return !windows().empty() || status(waiting.pid); }, kStart))
+      << text(waiting.said);
+  ASSERT_EQ(windows().size(), 1u) << text(waiting.said);
+  const auto [window, pointed] = *windows().begin();
+  EXPECT_EQ(pointed, next.service().baseURL() + " " + kToken);
+  EXPECT_FALSE(other.reached());
+  closeWindow(window);
+  ASSERT_TRUE(support::eventually([&] { return status(waiting.pid).has_value(); }, kStart));
+  EXPECT_TRUE(WIFEXITED(*status(waiting.pid)) && WEXITSTATUS(*status(waiting.pid)) == 0)
+      << text(waiting.said);
+}
+
+// The run that started the service is killed: nothing of it is left in TMPDIR, and the service
+// goes on serving the windows still open (its own, and a second run's), and stops after the last
+// of them has closed.
+TEST_F(DemoServiceRunScriptTest, AKilledRunsServiceStopsAfterTheLastWindow) {
+  constexpr double kStart = 120;
+  const auto first = run({});
+  ASSERT_TRUE(
+      support::eventually([&] { return windows().size() == 1 || status(first.pid); }, kStart))
+      << text(first.said);
+  ASSERT_EQ(windows().size(), 1u) << text(first.said);
+  const auto [firstWindow, pointed] = *windows().begin();
+  const auto address = pointed.substr(0, pointed.find(' '));
+  const auto second = run({});
+  ASSERT_TRUE(
+      support::eventually([&] { return windows().size() == 2 || status(second.pid); }, kStart))
+      << text(second.said);
+  ASSERT_EQ(windows().size(), 2u) << text(second.said);
+  pid_t secondWindow = -1;
+  for (const auto& [pid, at] : windows()) {
+    if (pid != firstWindow)
+      secondWindow = pid;
+  }
+
+  ::kill(first.pid, SIGKILL);
+  ASSERT_TRUE(support::eventually([&] { return status(first.pid).has_value(); }, kStart));
+  EXPECT_TRUE(fs::is_empty(scratch_)) << "the killed run left its files";
+  EXPECT_TRUE(posted(address, "While the first window is open"));
+  closeWindow(firstWindow);
+  EXPECT_TRUE(posted(address, "While the second window is open"))
+      << "the service stopped under the second window";
+  closeWindow(secondWindow);
+  ASSERT_TRUE(support::eventually([&] { return status(second.pid).has_value(); }, kStart));
+  ASSERT_TRUE(support::eventually([&] { return !held(data_); }, kStart))
+      << "the service outlived its windows";
+  EXPECT_FALSE(fs::exists(data_ / "address"));
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include "tools/demo-service/DemoService.hpp"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <malloc.h>
 #include <sodium.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -89,8 +94,8 @@ void DemoService::startLibraries() {
 }
 
 DemoService::FoundFolders DemoService::checkFolders() {
-  dataFolder_ =
-      std::make_unique<PrivateFolder>(options_.dataFolder, isDataFolderName, isEarlierDataFolder);
+  dataFolder_ = std::make_unique<PrivateFolder>(options_.dataFolder, isDataFolderName,
+                                                isEarlierDataFolder, options_.folderLocked);
   databaseFile_ = dataFolder_->path() / "demo.sqlite";
   // SQLite opens its journals without following a link and says only that it cannot open the
   // database; the service says which file is in the way.
@@ -273,10 +278,15 @@ void DemoService::stop() {
     server_->stop();
   if (thread_.joinable())
     thread_.join();
-  // Still under the folder's lock.
+  // Still under the folder's lock, and the address gone before the lock that says it is live.
   if (announced_) {
     dataFolder_->removeFile(kAddressFile);
     announced_ = false;
+  }
+  for (int* fd : {&addressFile_, &listening_}) {
+    if (*fd >= 0)
+      ::close(*fd);
+    *fd = -1;
   }
 }
 
@@ -285,8 +295,23 @@ void DemoService::announce() {
   // socket's backlog.
   if (baseURL_.empty() || announced_)
     return;
+  // An address a killed service left was removed as the folder was taken; from here until the
+  // address is removed, the lock on the stamp says that the address file is this service's. Only
+  // looks whether it is held take it too, each for a moment, so waiting for them is short.
+  listening_ = dataFolder_->openRegular(PrivateFolder::kStampName);
+  while (::flock(listening_, LOCK_EX) != 0) {
+    if (errno != EINTR)
+      throw std::runtime_error("could not lock " +
+                               (dataFolder_->path() / PrivateFolder::kStampName).string() + ": " +
+                               std::strerror(errno));
+  }
   dataFolder_->store(kAddressFile, baseURL_ + "\n");
   announced_ = true;
+  addressFile_ = dataFolder_->openRegular(kAddressFile);
+}
+
+int DemoService::openAddressFile() const {
+  return addressFile_ >= 0 ? ::fcntl(addressFile_, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
 void DemoService::keepFreedMemory() {

@@ -63,6 +63,9 @@ struct ServiceOptions {
   // be taken within it; a connection that takes longer is closed (after a "408 Request Timeout"
   // when it was the request that was late).
   std::chrono::milliseconds requestTimeout{15000};
+  // Called once the data folder is locked, before anything in it is read: the tests hold a start
+  // there to show what a second one does meanwhile.
+  std::function<void()> folderLocked;
 };
 
 class DemoService {
@@ -84,8 +87,16 @@ class DemoService {
 
   // The file of the data folder that says where the running service listens: its base address
   // and a line end, written once it is bound (start(), run()) and removed as it stops, under the
-  // folder's lock all along. scripts/run opens a second window against it.
+  // folder's lock all along. scripts/run opens a second window against it. While the address is
+  // there the service holds its stamp (PrivateFolder::kStampName) locked, exclusively: an address
+  // seen while nobody holds that lock is one a killed service left, and names nothing to join.
   static constexpr char kAddressFile[] = "address";
+
+  // A descriptor of the address file this service wrote, the caller's to close; -1 when it has
+  // written none. Each window scripts/run opens holds a shared lock on that file while it is
+  // open, so one who takes it exclusively knows that no window uses the service any more, and
+  // keeps any from joining it from then on.
+  int openAddressFile() const;
 
   // "http://host:port", the prefix of every address in the replies.
   const std::string& baseURL() const { return baseURL_; }
@@ -198,6 +209,9 @@ class DemoService {
   std::string baseURL_;
   // The address file was written, and is removed at the stop.
   bool announced_ = false;
+  // While announced: the stamp, locked exclusively, and the address file written.
+  int listening_ = -1;
+  int addressFile_ = -1;
   std::thread thread_;
   // Who the app is signed in as, for the lists that name only whose posts they show.
   SignedInMember signedInMember_{0};

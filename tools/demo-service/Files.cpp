@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace demo {
 
@@ -193,8 +195,11 @@ constexpr std::string_view kNewFolder = "give it a new or empty folder of its ow
 
 }  // namespace
 
-PrivateFolder::PrivateFolder(const fs::path& path, OwnNames ownNames, MadeEarlier madeEarlier)
-    : PrivateFolder(fs::path(), AT_FDCWD, path, ownNames, madeEarlier, true) {}
+PrivateFolder::PrivateFolder(const fs::path& path,
+                             OwnNames ownNames,
+                             MadeEarlier madeEarlier,
+                             const std::function<void()>& locked)
+    : PrivateFolder(fs::path(), AT_FDCWD, path, ownNames, madeEarlier, true, locked) {}
 
 PrivateFolder::PrivateFolder(const PrivateFolder& parent,
                              const std::string& name,
@@ -216,7 +221,8 @@ PrivateFolder::PrivateFolder(fs::path path,
                              const fs::path& given,
                              OwnNames ownNames,
                              MadeEarlier madeEarlier,
-                             bool make)
+                             bool make,
+                             const std::function<void()>& locked)
     : path_(std::move(path)) {
   const bool first = parent == AT_FDCWD;
   Held firstParent;
@@ -237,19 +243,45 @@ PrivateFolder::PrivateFolder(fs::path path,
       // Held until the descriptor closes, by this process alone (the descriptor is not handed to
       // programs it starts): a second service would sweep the first one's uploads as leftovers,
       // and its --reset delete the database the first one serves.
-      if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK)
-          throw FolderInUse(path_.string() +
-                            " is in use by another demo service: stop that one first, or give "
-                            "this one a folder of its own");
-        throw std::runtime_error("could not lock " + path_.string() + ": " + std::strerror(errno));
-      }
+      lockAlone();
+      if (locked)
+        locked();
       requireReachedAsNamed(given, fd_);
     }
     requireOwnEntries(first, ownNames, madeEarlier);
   } catch (...) {
     ::close(fd_);
     throw;
+  }
+}
+
+void PrivateFolder::lockAlone() const {
+  const auto inUse = [this] {
+    return FolderInUse(path_.string() +
+                       " is in use by another demo service: stop that one first, or give this one "
+                       "a folder of its own");
+  };
+  // A service holds the folder exclusively; a shared lock is only someone looking whether it is
+  // held, for a moment.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+      return;
+    if (errno == EINTR)
+      continue;
+    if (errno != EWOULDBLOCK)
+      throw std::runtime_error("could not lock " + path_.string() + ": " + std::strerror(errno));
+    if (::flock(fd_, LOCK_SH | LOCK_NB) != 0) {
+      if (errno == EINTR)
+        continue;
+      if (errno == EWOULDBLOCK)
+        throw inUse();
+      throw std::runtime_error("could not lock " + path_.string() + ": " + std::strerror(errno));
+    }
+    ::flock(fd_, LOCK_UN);
+    if (std::chrono::steady_clock::now() > until)
+      throw inUse();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 
@@ -387,6 +419,19 @@ int PrivateFolder::openFile(const std::string& name, bool empty) const {
                              std::strerror(error));
   }
   return fd;
+}
+
+int PrivateFolder::openRegular(const std::string& name) const {
+  const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat status {};
+  if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+    return fd;
+  const int error = fd < 0 ? errno : 0;
+  if (fd >= 0)
+    ::close(fd);
+  throw std::runtime_error(
+      "could not open " + (path_ / name).string() +
+      (error ? std::string(": ") + std::strerror(error) : std::string(": not a regular file")));
 }
 
 void PrivateFolder::requireFileOrNothing(const std::string& name) const {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -62,10 +63,13 @@ class PrivateFolder {
   // another name. Nothing in the folder is changed: stamp() marks it once every check passed.
   // One service at a time works in a first folder: it is locked (flock) as soon as it is open,
   // before it is checked, until this object goes; one another holds is refused with FolderInUse,
-  // naming it.
+  // naming it. A shared lock on it is no service's but a look at whether the folder is held
+  // (scripts/run's), which lasts a moment: the open waits for it to end, up to two seconds.
+  // `locked`, when given, is called once the lock is taken, before anything in the folder is read.
   explicit PrivateFolder(const std::filesystem::path& path,
                          OwnNames ownNames = nullptr,
-                         MadeEarlier madeEarlier = nullptr);
+                         MadeEarlier madeEarlier = nullptr,
+                         const std::function<void()>& locked = {});
   // The folder `name` inside `parent`, reached through the parent's descriptor and made when
   // missing; refused as above when a link or anything but a folder is there, or, given
   // `ownNames`, when it holds an entry of another name.
@@ -112,6 +116,11 @@ class PrivateFolder {
   // through, nor a FIFO waited on.
   int openFile(const std::string& name, bool empty) const;
 
+  // Opens the regular file `name` to read and to lock, neither following a link nor waiting on a
+  // FIFO; the caller closes the descriptor. Throws std::runtime_error, naming the path, when no
+  // regular file is there.
+  int openRegular(const std::string& name) const;
+
   // Throws std::runtime_error, naming the path and what is there, when something other than a
   // regular file is under `name`: a link, a FIFO, a folder. Nothing there is fine.
   void requireFileOrNothing(const std::string& name) const;
@@ -134,7 +143,10 @@ class PrivateFolder {
                 const std::filesystem::path& given,
                 OwnNames ownNames,
                 MadeEarlier madeEarlier,
-                bool make);
+                bool make,
+                const std::function<void()>& locked = {});
+  // Locks the first folder for this service alone, or throws FolderInUse (see the constructor).
+  void lockAlone() const;
   // Throws, naming the path, for an entry the folder may not hold (see the constructor).
   void requireOwnEntries(bool first, OwnNames ownNames, MadeEarlier madeEarlier);
   // Throws, naming the first entry, unless the first folder carries the stamp, is empty, or is
