@@ -221,8 +221,10 @@ TEST_F(UserDefaultsTest, AnotherWindowStartingAtAnyStepOfASaveLeavesItToLand) {
        {Case{HeldTemporaryStep::made, false}, Case{HeldTemporaryStep::locked, false},
         Case{HeldTemporaryStep::named, false}, Case{HeldTemporaryStep::made, true},
         Case{HeldTemporaryStep::locked, true}, Case{HeldTemporaryStep::named, true}}) {
+    constexpr const char* kStepNames[] = {"made", "locked", "named"};
     SCOPED_TRACE(testing::Message()
-                 << "step " << static_cast<int>(c.step) << ", named first " << c.namedFirst);
+                 << "the sweep after the temporary is " << kStepNames[static_cast<int>(c.step)]
+                 << (c.namedFirst ? ", named first" : ""));
     std::filesystem::remove_all(file().parent_path());
     UserDefaults window(file());
     window.set("signed in", "member");
