@@ -206,6 +206,30 @@ std::filesystem::path defaultFile() {
   return folder / "tavlin" / "UserDefaults.json";
 }
 
+// Writes `text` to a temporary file beside `file`, makes it durable, then renames it over `file`:
+// a reader sees the old file or the new one, never a mix. False when any step failed.
+bool writeWhole(const std::filesystem::path& file, const std::string& text) {
+  std::string temporary = file.string() + ".tmp-XXXXXX";
+  const int fd = makeHeldTemporary(temporary);
+  if (fd < 0)
+    return false;
+  bool ok = true;
+  for (std::size_t written = 0; ok && written < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR)
+      continue;
+    ok = n > 0;
+    if (ok)
+      written += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  // Renamed while still held, so that no sweep by another copy of the app takes it first.
+  ok = ok && std::rename(temporary.c_str(), file.c_str()) == 0;
+  if (!ok)
+    discardHeldTemporary(fd, temporary);
+  return ::close(fd) == 0 && ok;
+}
+
 void report(const std::string& what) {
   // The platform layer has no log of its own; a store that cannot be saved must not pass unseen.
   std::fprintf(stderr, "user defaults: %s\n", what.c_str());
@@ -333,30 +357,13 @@ void UserDefaults::save() const {
   if (!folder.empty())
     std::filesystem::create_directories(folder, error);
 
-  // Write a temporary file beside the real one, make it durable, then rename it over the real
-  // one: a reader sees the old file or the new one, never a mix.
-  std::string temporary = file_.string() + ".tmp-XXXXXX";
-  const int fd = makeHeldTemporary(temporary);
-  if (fd < 0) {
-    report("cannot write " + file_.string());
-    return;
-  }
-  bool ok = true;
-  for (std::size_t written = 0; ok && written < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR)
-      continue;
-    ok = n > 0;
-    if (ok)
-      written += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  // Renamed while still held, so that no sweep by another copy of the app takes it first.
-  ok = ok && std::rename(temporary.c_str(), file_.c_str()) == 0;
-  if (!ok)
-    ::unlink(temporary.c_str());
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
+  // A write can fail for a moment (its temporary removed by something that heeds no lock), so a
+  // failed one is tried again before it is reported.
+  constexpr int kAttempts = 3;
+  bool saved = false;
+  for (int attempt = 0; attempt < kAttempts && !saved; ++attempt)
+    saved = writeWhole(file_, text);
+  if (!saved) {
     report("cannot write " + file_.string());
     return;
   }

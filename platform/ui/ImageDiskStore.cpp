@@ -178,8 +178,8 @@ bool ImageDiskStore::write(std::string_view address, const Bytes& data) {
   std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
   if (!file) {
     if (fd >= 0) {
+      discardHeldTemporary(fd, temporary);
       ::close(fd);
-      ::unlink(temporary.c_str());
     }
     return false;
   }
@@ -193,12 +193,14 @@ bool ImageDiskStore::write(std::string_view address, const Bytes& data) {
             std::fwrite(data.data(), 1, data.size(), file) == data.size();
   // Renamed while still held, so that no sweep takes it first.
   ok = std::fflush(file) == 0 && ok;
-  std::error_code error;
-  if (ok)
+  if (ok) {
+    std::error_code error;
     fs::rename(temporary, path, error);
-  if (!ok || error)
-    fs::remove(temporary, error);
-  ok = (std::fclose(file) == 0) && ok && !error;
+    ok = !error;
+  }
+  if (!ok)
+    discardHeldTemporary(fd, temporary);
+  ok = std::fclose(file) == 0 && ok;
   if (!ok)
     return false;
   order_.push_back({name, size});

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/HeldTemporary.hpp"
 #include "platform/foundation/Resets.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "tests/support/TestEnvironment.hpp"
@@ -15,6 +16,7 @@
 namespace {
 
 using kit::Bytes;
+using kit::HeldTemporaryStep;
 using kit::UserDefaults;
 using nlohmann::json;
 
@@ -44,6 +46,13 @@ class UserDefaultsTest : public support::TestEnvironment {
       names.push_back(entry.path().filename());
     }
     std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::vector<std::filesystem::path> temporariesInStore() const {
+    auto names = filesInStore();
+    std::erase_if(
+        names, [](const auto& name) { return !name.string().starts_with("defaults.json.tmp-"); });
     return names;
   }
 };
@@ -198,6 +207,74 @@ TEST_F(UserDefaultsTest, OpeningRemovesTemporaryFilesOfAnInterruptedSave) {
             (std::vector<std::filesystem::path>{
                 "defaults.json", "defaults.json.corrupt-1700000000", "defaults.json.tmp-",
                 "defaults.json.tmp-Saving", "defaults.json.tmp-toolong", "other.json.tmp-a1B2c3"}));
+}
+
+// Two windows on one home: one saves while the other starts and sweeps the store's folder. At
+// whatever step of making the save's temporary the sweep comes, it takes nothing the save holds
+// or is about to hold (where a file can be made before it is named), and the save lands.
+TEST_F(UserDefaultsTest, AnotherWindowStartingAtAnyStepOfASaveLeavesItToLand) {
+  struct Case {
+    HeldTemporaryStep step;
+    bool namedFirst;
+  };
+  for (const Case& c :
+       {Case{HeldTemporaryStep::made, false}, Case{HeldTemporaryStep::locked, false},
+        Case{HeldTemporaryStep::named, false}, Case{HeldTemporaryStep::made, true},
+        Case{HeldTemporaryStep::locked, true}, Case{HeldTemporaryStep::named, true}}) {
+    constexpr const char* kStepNames[] = {"made", "locked", "named"};
+    SCOPED_TRACE(testing::Message()
+                 << "the sweep after the temporary is " << kStepNames[static_cast<int>(c.step)]
+                 << (c.namedFirst ? ", named first" : ""));
+    std::filesystem::remove_all(file().parent_path());
+    UserDefaults window(file());
+    window.set("signed in", "member");
+    bool swept = false;
+    std::vector<std::filesystem::path> before;
+    std::vector<std::filesystem::path> after;
+    kit::setHeldTemporarySeam({.afterStep =
+                                   [&](HeldTemporaryStep step) {
+                                     if (step != c.step || swept)
+                                       return;
+                                     swept = true;
+                                     before = temporariesInStore();
+                                     const UserDefaults starting(file());
+                                     after = temporariesInStore();
+                                   },
+                               .namedFirst = c.namedFirst});
+    testing::internal::CaptureStderr();
+    window.set("signed out", "member");
+    const std::string reported = testing::internal::GetCapturedStderr();
+    kit::setHeldTemporarySeam({});
+    EXPECT_TRUE(swept);
+    // A file named before it is locked can be swept at that moment; the save then makes another.
+    if (!c.namedFirst || c.step != HeldTemporaryStep::made) {
+      EXPECT_EQ(after, before);
+    }
+    EXPECT_EQ(reported, "");
+    EXPECT_EQ(UserDefaults(file()).stringForKey("member"), "signed out");
+    EXPECT_EQ(temporariesInStore(), std::vector<std::filesystem::path>{});
+  }
+}
+
+// A save whose temporary goes from under it (removed by something that respects no lock) tries
+// again before it reports, and lands.
+TEST_F(UserDefaultsTest, ASaveThatFailsOnceTriesAgainAndLands) {
+  UserDefaults window(file());
+  window.set("signed in", "member");
+  int removed = 0;
+  kit::setHeldTemporarySeam({.afterStep = [&](HeldTemporaryStep step) {
+    if (step != HeldTemporaryStep::named || removed > 0)
+      return;
+    for (const auto& name : temporariesInStore())
+      removed += std::filesystem::remove(file().parent_path() / name);
+  }});
+  testing::internal::CaptureStderr();
+  window.set("signed out", "member");
+  const std::string reported = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(removed, 1);
+  EXPECT_EQ(reported, "");
+  EXPECT_EQ(UserDefaults(file()).stringForKey("member"), "signed out");
+  EXPECT_EQ(temporariesInStore(), std::vector<std::filesystem::path>{});
 }
 
 TEST_F(UserDefaultsTest, StandardStoreLivesInTheTestsFolderAndSurvivesARestart) {

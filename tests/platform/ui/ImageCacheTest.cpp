@@ -490,4 +490,24 @@ TEST_F(ImageDiskStoreTest, AWriteInAnotherCopyOfTheAppIsLeftToFinish) {
   ::close(current);
 }
 
+// A write whose rename fails (here a folder stands where the file goes) is reported as failed, is
+// not counted, and leaves no temporary behind.
+TEST_F(ImageDiskStoreTest, AWriteWhoseRenameFailsIsReportedAsFailed) {
+  const auto folder = tempDir() / "store";
+  const std::string address = "https://a.example/1";
+  const auto name = kit::ImageDiskStore::fileName(address);
+  std::filesystem::create_directories(folder / name);
+  std::ofstream(folder / name / "inside") << "keeps the folder from being replaced";
+
+  kit::ImageDiskStore store(folder, 1 << 20);
+  EXPECT_FALSE(store.write(address, kit::Bytes(1000, 7)));
+  EXPECT_FALSE(store.contains(address));
+  EXPECT_EQ(store.count(), 0u);
+  EXPECT_EQ(store.totalBytes(), 0u);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{name});
+}
+
 }  // namespace
