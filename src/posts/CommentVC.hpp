@@ -11,11 +11,11 @@
 // A comment is listed only once the service says it stored it (its status, not a comment in the
 // reply). Until then its text stays in the box, locked, and a line says it is being sent when
 // that takes a while; one that was not stored is the person's to edit or send again, so nothing
-// typed is lost. One whose answer never came may be stored all the same: until the service shows
-// it, each send first asks for the comments, and the thread asks by itself while it is in view
-// and after a mention's names or a delete, so a comment found stored is listed and leaves the box
-// rather than being sent again (see CommentBox::UnconfirmedComment). Selecting a row never
-// empties the text box.
+// typed is lost. One whose answer never came may be stored all the same: the box keeps its key
+// through every send and edit until a send's answer says what the key stored, so it is stored
+// once whatever is sent next, and meanwhile the thread asks for the comments by itself while it
+// is in view and after a mention's names or a delete, so that a comment found stored shows (see
+// CommentBox::UnconfirmedComment). Selecting a row never empties the text box.
 
 #include <functional>
 #include <memory>
