@@ -32,7 +32,7 @@ void ApiReply::readStatus() {
                                  status->get<std::string>())) == "success")
     return;
   auto kept = nlohmann::json::object();
-  for (const char* key : {"status", "message", "errors"}) {
+  for (const char* key : {"status", "message", "errors", "stored"}) {
     if (auto found = parsed->find(key); found != parsed->end())
       kept[key] = *found;
   }

@@ -4,7 +4,8 @@
 // `message`, `data` and, for some calls, `errors`, `response` and `offset`). Gives the envelope's
 // members by type, the status tests, the add-or-remove code, and masked dumps for the log.
 // Whether a request succeeded is the envelope's status alone: a reply whose status says it failed
-// is a refusal, and the records, lists and offsets that came with it are never handed on.
+// is a refusal, and the records, lists and offsets that came with it are never handed on; only
+// `stored`, what a create's key already stored (so nothing new was), comes with it.
 // Copies share the one parsed value the HTTP client made; a large one is freed off the main
 // thread when the last copy goes.
 
@@ -43,7 +44,9 @@ class ApiReply {
   // failure.
   const nlohmann::json* value() const { return result_->value(); }
   // The reply as an object; null on a transport failure or when it is another JSON value. For a
-  // refusal, only its `status`, `message` and `errors`: what else it carries was not granted.
+  // refusal, only its `status`, `message`, `errors` and `stored` (the record a create's key
+  // already stored, for a create sent under it with other content): what else it carries was not
+  // granted.
   const nlohmann::json* envelope() const;
   // The service said no: the envelope has a `status` (not null) and it is not "success"
   // (trimmed, any case), whatever data came with it. A reply without status is no refusal; each

@@ -71,7 +71,8 @@ void addComment(std::string path,
           return;
         }
         logReply(reply);
-        const auto* data = reply.object("data");
+        // A refusal hands on no data, but for the comment the key already stored.
+        const auto* data = reply.object(reply.isRefusal() ? "stored" : "data");
         auto comment = data ? Comment::parse(*data) : nullptr;
         done(std::nullopt, reply.message(), reply.passesLenientStatusTest(), std::move(comment));
       },

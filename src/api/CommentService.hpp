@@ -23,7 +23,10 @@ class CommentService {
                                                    std::optional<std::string> message,
                                                    bool success,
                                                    std::vector<std::shared_ptr<Comment>> comments)>;
-  // The same with the new comment, when the reply holds a readable one.
+  // The same with the new comment, when the reply holds a readable one. A refusal carries no
+  // comment, but for the answer to a send whose `clientKey` already stored another comment (other
+  // words, sent under the key of one whose reply was lost): success is false, nothing new was
+  // stored, and `comment` is the one the key stored.
   using CommentCompletion = std::function<void(std::optional<ApiError> error,
                                                std::optional<std::string> message,
                                                bool success,

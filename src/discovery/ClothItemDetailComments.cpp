@@ -67,11 +67,17 @@ void ClothItemDetailVC::buildCommentBox() {
        .text = commentTextView_.get(),
        .post = postButton_.get(),
        .sending = &commentSending_,
-       .key = &commentKey_,
        .failedMessage = kCommentFailedMessage,
        .textChanged = [this] { textViewDidChange(*commentTextView_); },
+       .postTapped = [this] { postButtonTapped(*postButton_); },
+       .create =
+           [this](const std::string& text, double timestamp, const std::string& key,
+                  CommentService::CommentCompletion done) {
+             CommentService::addCommentToItem(clothItem_->id, text, timestamp, std::move(done),
+                                              key);
+           },
+       .listed = [this] { return comments_.all(); },
        .ask = [this](std::function<void()> done) { loadComments(true, std::move(done)); },
-       .send = [this](const std::string& text) { sendComment(text); },
        .list = [this](const std::shared_ptr<Comment>& comment) { add(comment); }});
 }
 
@@ -95,17 +101,23 @@ void ClothItemDetailVC::loadComments(bool again, std::function<void()> loaded) {
   if (!again)
     commentsLine_.hide();
   const int request = ++commentsRequest_;
-  const int asked = unconfirmedComment_.asking();
+  const auto asked = unconfirmedComment_.asking();
   CommentService::getCommentsForItem(
       clothItem_->id,
       replies_.wrap([this, request, asked, again, loaded = std::move(loaded)](
                         auto, auto, bool success, std::vector<std::shared_ptr<Comment>> comments) {
         if (request == commentsRequest_) {
+          // An answer takes the place of the list, but for the box's comments stored since it
+          // was asked, which it may not hold.
+          std::vector<std::shared_ptr<Comment>> kept;
           if (again && success) {
+            kept = unconfirmedComment_.listedSince(asked, comments_.all());
             comments_.clear();
             commentTableView_->reloadData();
           }
           for (const auto& comment : comments)
+            add(comment);
+          for (const auto& comment : kept)
             add(comment);
           // A failure says so only over an empty page; comments posted meanwhile stay listed.
           if (success || comments_.size() > 0)
@@ -113,7 +125,7 @@ void ClothItemDetailVC::loadComments(bool again, std::function<void()> loaded) {
           else
             commentsLine_.failed(kCommentsFailureText);
         }
-        unconfirmedComment_.answered(asked, success, comments);
+        unconfirmedComment_.answered(success, comments);
         if (loaded)
           loaded();
       }));
@@ -147,6 +159,7 @@ void ClothItemDetailVC::textViewDidBeginEditing(kit::TextView&) {
 }
 
 void ClothItemDetailVC::textViewDidChange(kit::TextView& textView) {
+  unconfirmedComment_.edited();
   postButton_->setEnabled(!kit::Text::trimmingWhitespacesAndNewlines(textView.text()).empty());
   const double width = textView.bounds().width();
   const double content = textView.sizeThatFits({width, 0}).height;
@@ -172,48 +185,6 @@ void ClothItemDetailVC::postButtonTapped(kit::Button&) {
   // The text stays in the box until the service has stored it, so a failure loses nothing;
   // the button stays off meanwhile so that it is not sent twice.
   unconfirmedComment_.post(*text);
-}
-
-void ClothItemDetailVC::sendComment(const std::string& text) {
-  const double timestamp = kit::Date::now();
-  CommentService::addCommentToItem(
-      clothItem_->id, text, timestamp,
-      replies_.wrap([this, text, timestamp](auto, std::optional<std::string> message, bool success,
-                                            std::shared_ptr<Comment> comment) {
-        // Stored only when the service says so, not when a comment comes back.
-        if (success && comment) {
-          unconfirmedComment_.stored(text);
-        } else if (CommentBox::timedOut(message)) {
-          // Without an answer it may have been stored all the same.
-          unconfirmedComment_.timedOut(text, comments_.all());
-        }
-        commentDidPost(success ? comment : nullptr, timestamp, message);
-      }),
-      commentKey_.forContent(text));
-}
-
-void ClothItemDetailVC::commentDidPost(const std::shared_ptr<Comment>& comment,
-                                       double timestamp,
-                                       const std::optional<std::string>& message) {
-  commentSending_.ended(*commentTextView_);
-  if (!comment) {
-    postButton_->setEnabled(
-        !kit::Text::trimmingWhitespacesAndNewlines(commentTextView_->text()).empty());
-    CommentBox::tellNotStored(
-        *this, message, kCommentFailedMessage,
-        unconfirmedComment_.sendAgain(replies_.wrap([this] { postButtonTapped(*postButton_); })));
-    return;
-  }
-  commentTextView_->setText("");
-  textViewDidChange(*commentTextView_);
-  if (!currentUser)
-    return;
-  comment->byName = currentUser->fullName;
-  comment->byUserID = currentUser->id;
-  comment->byUserProfileImageURL = currentUser->profileImageURL;
-  comment->byUsername = currentUser->username;
-  comment->timestamp = timestamp;
-  add(comment);
 }
 
 // --- Keyboard ---

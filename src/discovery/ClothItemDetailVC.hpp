@@ -37,7 +37,6 @@
 #include "platform/ui/TextViewDelegate.hpp"
 #include "platform/ui/View.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "src/api/CreateKey.hpp"
 #include "src/discovery/ClothItemComments.hpp"
 #include "src/discovery/DazzoableView.hpp"
 #include "src/discovery/DazzoableViewDelegate.hpp"
@@ -293,7 +292,6 @@ class ClothItemDetailVC : public kit::ViewController,
   // a blocked member's comments go; a failure leaves the list. Each answer, the latest or not,
   // goes to the unconfirmed comment, and then `loaded`, when given, runs.
   void loadComments(bool again = false, std::function<void()> loaded = {});
-  void sendComment(const std::string& text);
   void setEditingComment(std::shared_ptr<Comment> comment);
   void setTabBarIndex(int index);
   void setSelectedTabBarButton(const std::shared_ptr<kit::Button>& button);
@@ -306,11 +304,6 @@ class ClothItemDetailVC : public kit::ViewController,
   void keyboardWillShow(const kit::Notification& notification);
   void keyboardWillHide(const kit::Notification& notification);
   void didUpdateFavoriteClothItem(const kit::Notification& notification);
-  // `comment` is the stored comment, or null when the service did not store it (a refusal,
-  // whatever it carried, or no answer), with the service's `message`.
-  void commentDidPost(const std::shared_ptr<Comment>& comment,
-                      double timestamp,
-                      const std::optional<std::string>& message);
   std::shared_ptr<kit::TableViewCell> commentCell(kit::TableView& table,
                                                   const kit::IndexPath& path);
   double screenSide() const;
@@ -339,7 +332,6 @@ class ClothItemDetailVC : public kit::ViewController,
   double commentSectionBottom_ = 0;
   bool commentBoxShown_ = false;
   double commentBoxHeight_ = kCommentBoxMinHeight;
-  CreateKey commentKey_;
   CommentSending commentSending_;
   CommentBox::UnconfirmedComment unconfirmedComment_;
 

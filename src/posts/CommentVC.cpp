@@ -133,21 +133,32 @@ void CommentVC::viewDidLoad() {
   commentTextView_->setDelegate(std::static_pointer_cast<kit::TextViewDelegate>(self));
   postButton_->addTarget(self, &CommentVC::postButtonTapped, kit::ControlEvent::touchUpInside);
   resetComposer(true);
-  unconfirmed_.attach({.screen = this,
-                       .text = commentTextView_.get(),
-                       .post = postButton_.get(),
-                       .sending = &sending_,
-                       .key = &commentKey_,
-                       .failedMessage = kSendFailedMessage,
-                       .textChanged = [this] { textViewDidChange(*commentTextView_); },
-                       .ask = [this](std::function<void()> done) { loadComments(true, done); },
-                       .send = [this](const std::string& text) { send(text); },
-                       .list =
-                           [this](const std::shared_ptr<Comment>& comment) {
-                             if (post_)
-                               post_->comments.push_back(comment);
-                             add(comment);
-                           }});
+  unconfirmed_.attach(
+      {.screen = this,
+       .text = commentTextView_.get(),
+       .post = postButton_.get(),
+       .sending = &sending_,
+       .failedMessage = kSendFailedMessage,
+       .textChanged = [this] { textViewDidChange(*commentTextView_); },
+       .postTapped = [this] { postButtonTapped(*postButton_); },
+       .create =
+           [this](const std::string& text, double timestamp, const std::string& key,
+                  CommentService::CommentCompletion done) {
+             CommentService::addCommentToFeedPost(post_ ? post_->id : std::string(), text,
+                                                  timestamp, std::move(done), key);
+           },
+       .listed = [this] { return comments_; },
+       .ask = [this](std::function<void()> done) { loadComments(true, std::move(done)); },
+       .list =
+           [this](const std::shared_ptr<Comment>& comment) {
+             // The post keeps each of its comments once, as the list does.
+             if (post_ && std::none_of(post_->comments.begin(), post_->comments.end(),
+                                       [&](const auto& held) {
+                                         return held && sameComment(*held, *comment);
+                                       }))
+               post_->comments.push_back(comment);
+             add(comment);
+           }});
 
   auto& center = kit::NotificationCenter::defaultCenter();
   keyboardShowObserver_ = center.addObserver(
@@ -278,22 +289,28 @@ void CommentVC::layoutComposer() {
 
 void CommentVC::loadComments(bool again, std::function<void()> loaded) {
   const int request = ++commentsRequest_;
-  const int asked = unconfirmed_.asking();
+  const auto asked = unconfirmed_.asking();
   CommentService::getCommentsForFeedPost(
       post_ ? post_->id : std::string(), 0,
       replies_.wrap([this, request, asked, again, loaded = std::move(loaded)](
                         std::optional<ApiError>, std::optional<std::string>, bool success,
                         std::vector<std::shared_ptr<Comment>> comments) {
         if (request == commentsRequest_) {
+          // An answer takes the place of the list, but for the box's comments stored since it
+          // was asked, which it may not hold.
+          std::vector<std::shared_ptr<Comment>> kept;
           if (again && success) {
+            kept = unconfirmed_.listedSince(asked, comments_);
             comments_.clear();
             commentTableView_->reloadData();
           }
           for (const auto& comment : comments)
             add(comment);
+          for (const auto& comment : kept)
+            add(comment);
           emptyLine_.loaded(comments_.size());
         }
-        unconfirmed_.answered(asked, success, comments);
+        unconfirmed_.answered(success, comments);
         if (loaded)
           loaded();
       }));
@@ -464,6 +481,7 @@ void CommentVC::deleteComment(const std::shared_ptr<Comment>& comment) {
 void CommentVC::textViewDidChange(kit::TextView& textView) {
   if (&textView != commentTextView_.get())
     return;
+  unconfirmed_.edited();
   postButton_->setEnabled(!kit::Text::trimmingWhitespacesAndNewlines(textView.text()).empty());
   const std::string keyword = mentionKeyword();
   if (!keyword.empty()) {
@@ -515,49 +533,6 @@ void CommentVC::postButtonTapped(kit::Button&) {
   hideSuggestions();
   // The text stays in the box until the service has stored it.
   unconfirmed_.post(*typed);
-}
-
-void CommentVC::send(const std::string& text) {
-  const double timestamp = kit::Date::now();
-  CommentService::addCommentToFeedPost(
-      post_ ? post_->id : std::string(), text, timestamp,
-      replies_.wrap([this, text, timestamp](std::optional<ApiError>,
-                                            std::optional<std::string> message, bool success,
-                                            std::shared_ptr<Comment> comment) {
-        sent(text, timestamp, success ? comment : nullptr, message);
-      }),
-      commentKey_.forContent(text));
-}
-
-void CommentVC::sent(const std::string& text,
-                     double timestamp,
-                     const std::shared_ptr<Comment>& comment,
-                     const std::optional<std::string>& message) {
-  sending_.ended(*commentTextView_);
-  if (!comment) {
-    // The comment was not stored: its text is the person's again, to edit or to send again.
-    // Without an answer it may have been all the same.
-    if (CommentBox::timedOut(message))
-      unconfirmed_.timedOut(text, comments_);
-    postButton_->setEnabled(true);
-    CommentBox::tellNotStored(
-        *this, message, kSendFailedMessage,
-        unconfirmed_.sendAgain(replies_.wrap([this] { postButtonTapped(*postButton_); })));
-    return;
-  }
-  unconfirmed_.stored(text);
-  commentTextView_->setText("");
-  textViewDidChange(*commentTextView_);
-  if (!currentUser)
-    return;
-  comment->byName = currentUser->fullName;
-  comment->byUserID = currentUser->id;
-  comment->byUserProfileImageURL = currentUser->profileImageURL;
-  comment->byUsername = currentUser->username;
-  comment->timestamp = timestamp;
-  if (post_)
-    post_->comments.push_back(comment);
-  add(comment);
 }
 
 void CommentVC::keyboardWillShow(const kit::Notification& notification) {

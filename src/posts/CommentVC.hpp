@@ -11,11 +11,11 @@
 // A comment is listed only once the service says it stored it (its status, not a comment in the
 // reply). Until then its text stays in the box, locked, and a line says it is being sent when
 // that takes a while; one that was not stored is the person's to edit or send again, so nothing
-// typed is lost. One whose answer never came may be stored all the same: until the service shows
-// it, each send first asks for the comments, and the thread asks by itself while it is in view
-// and after a mention's names or a delete, so a comment found stored is listed and leaves the box
-// rather than being sent again (see CommentBox::UnconfirmedComment). Selecting a row never
-// empties the text box.
+// typed is lost. One whose answer never came may be stored all the same: the box keeps its key
+// through every send and edit until a send's answer says what the key stored, so it is stored
+// once whatever is sent next, and meanwhile the thread asks for the comments by itself while it
+// is in view and after a mention's names or a delete, so that a comment found stored shows (see
+// CommentBox::UnconfirmedComment). Selecting a row never empties the text box.
 
 #include <functional>
 #include <memory>
@@ -33,7 +33,6 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/TextViewDelegate.hpp"
 #include "platform/ui/ViewController.hpp"
-#include "src/api/CreateKey.hpp"
 #include "src/model/Comment.hpp"
 #include "src/model/Post.hpp"
 #include "src/model/User.hpp"
@@ -152,18 +151,11 @@ class CommentVC : public kit::ViewController,
   // a blocked member's comments go; a failure leaves the list. Each answer, the latest or not,
   // goes to the unconfirmed comment, and then `loaded`, when given, runs.
   void loadComments(bool again = false, std::function<void()> loaded = {});
-  void send(const std::string& text);
   void resetComposer(bool emptyText);
   void hideSuggestions();
   void searchUsers(const std::string& keyword);
   void offerDeletion(const std::shared_ptr<Comment>& comment, const kit::IndexPath& path);
   void deleteComment(const std::shared_ptr<Comment>& comment);
-  // Settles a sent comment: `comment` is the stored one, or null when the service did not store
-  // it (a refusal, whatever it carried, or no answer), with the service's `message`.
-  void sent(const std::string& text,
-            double timestamp,
-            const std::shared_ptr<Comment>& comment,
-            const std::optional<std::string>& message);
   void layoutComposer();
   void setComposerBottom(double offset);
 
@@ -185,7 +177,6 @@ class CommentVC : public kit::ViewController,
   std::shared_ptr<KelbrinTextView> commentTextView_;
   std::shared_ptr<kit::Button> postButton_;
   std::shared_ptr<kit::Button> cancelEditButton_;
-  CreateKey commentKey_;
   CommentSending sending_;
   CommentBox::UnconfirmedComment unconfirmed_;
   double commentSectionBottom_ = 0;

@@ -4,6 +4,7 @@
 
 #include "kelbrin/AlertStore.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/foundation/UUID.hpp"
 #include "platform/ui/Utf16.hpp"
 #include "src/api/CommentService.hpp"
 #include "src/model/Comment.hpp"
@@ -38,23 +39,19 @@ std::optional<std::string> textToSend(const std::string& typed,
   return text;
 }
 
-void tellNotStored(kit::ViewController& screen,
-                   const std::optional<std::string>& message,
-                   const char* fallback,
-                   std::function<void()> sendAgain) {
-  if (timedOut(message)) {
-    kelbrin::AlertStore::showConfirmationAlertWithTitle(
-        kNotConfirmedTitle, *message + "\n\n" + kNotConfirmedMessage, kCancelTitle,
-        kit::AlertActionStyle::cancel, kSendAgainTitle, &screen, {}, std::move(sendAgain));
-    return;
-  }
-  kelbrin::AlertStore::okayAlertWithTitle(
-      std::nullopt, kelbrin::AlertStore::messageOr(message, fallback), &screen);
-}
+namespace {
 
+// Whether `message`, a comment send's, is the time-out's: no answer came, so the service may have
+// stored it.
 bool timedOut(const std::optional<std::string>& message) {
   return message == CommentService::addTimeoutText();
 }
+
+std::string trimmed(const std::string& text) {
+  return kit::Text::trimmingWhitespacesAndNewlines(text);
+}
+
+}  // namespace
 
 UnconfirmedComment::~UnconfirmedComment() {
   stopRechecking();
@@ -67,114 +64,143 @@ void UnconfirmedComment::attach(Box box) {
 void UnconfirmedComment::post(const std::string& text) {
   box_.post->setEnabled(false);
   box_.sending->began(*box_.text);
-  if (!pending()) {
-    box_.send(text);
-    return;
-  }
-  // An earlier comment got no answer: what the service holds is asked first, so that a comment
-  // it stored meanwhile is shown, not published twice in other words.
-  const Tap tap = tapped();
-  ++asks_;
-  box_.ask(replies_.wrap([this, tap, text] {
-    --asks_;
-    proceed(tap, text);
-  }));
+  if (key_.empty())
+    key_ = kit::UUID().uuidString();
+  const double timestamp = kit::Date::now();
+  box_.create(text, timestamp, key_,
+              replies_.wrap([this, text, key = key_, timestamp](
+                                std::optional<ApiError>, std::optional<std::string> message,
+                                bool success, std::shared_ptr<Comment> comment) {
+                sent(text, key, timestamp, success, comment, message);
+              }));
 }
 
-UnconfirmedComment::Next UnconfirmedComment::next(const Tap& tap, const std::string& text) const {
-  if (storedRound_ == tap.round)
-    return text == tap.earlier ? Next::leaveBox : Next::earlierStored;
-  // Not answered, the same comment still goes under its key, which the service stores once;
-  // other words wait until the service can say what it holds.
-  if (answers_ > tap.answers || text == tap.earlier)
-    return Next::send;
-  return Next::unanswered;
-}
-
-void UnconfirmedComment::proceed(const Tap& tap, const std::string& text) {
-  const Next step = next(tap, text);
-  if (step == Next::send) {
-    box_.send(text);
-    return;
-  }
+void UnconfirmedComment::sent(const std::string& text,
+                              const std::string& key,
+                              double timestamp,
+                              bool success,
+                              const std::shared_ptr<Comment>& comment,
+                              const std::optional<std::string>& message) {
   box_.sending->ended(*box_.text);
-  switch (step) {
-    case Next::leaveBox:
-      box_.text->setText("");
-      box_.textChanged();
-      break;
-    case Next::earlierStored:
-      box_.post->setEnabled(true);
-      kelbrin::AlertStore::okayAlertWithTitle(kEarlierStoredTitle, kEarlierStoredMessage,
-                                              box_.screen);
-      break;
-    case Next::unanswered:
-      box_.post->setEnabled(true);
-      kelbrin::AlertStore::okayAlertWithTitle(std::nullopt, box_.failedMessage, box_.screen);
-      break;
-    case Next::send:
-      break;
+  if (comment) {
+    // Stored now, or stored before under the same key with other words: either way the key's
+    // comment is known.
+    keySettled(key);
+    listOwn(comment, success || !comment->timestamp ? timestamp : *comment->timestamp);
+    if (success) {
+      setText("");
+      return;
+    }
+    box_.post->setEnabled(true);
+    kelbrin::AlertStore::okayAlertWithTitle(kEarlierStoredTitle, kEarlierStoredMessage,
+                                            box_.screen);
+    return;
   }
-  schedule();
-}
-
-void UnconfirmedComment::timedOut(const std::string& text,
-                                  const std::vector<std::shared_ptr<Comment>>& listed) {
-  text_ = text;
-  listedIDs_.clear();
-  for (const auto& comment : listed)
-    if (comment)
-      listedIDs_.insert(comment->id);
+  // Not stored: the words are the person's again, to edit or to send again, under the same key.
+  box_.post->setEnabled(!trimmed(box_.text->text()).empty());
+  if (!timedOut(message)) {
+    kelbrin::AlertStore::okayAlertWithTitle(
+        std::nullopt, kelbrin::AlertStore::messageOr(message, box_.failedMessage), box_.screen);
+    return;
+  }
+  // Without an answer it may have been stored all the same: the alert keeps the request's
+  // time-out line and adds what is known, and the screen looks for it meanwhile.
+  Unconfirmed sentWords{text, key, {}};
+  for (const auto& listed : box_.listed())
+    if (listed)
+      sentWords.listedIDs.insert(listed->id);
+  unconfirmed_ = std::move(sentWords);
   ++round_;
-  answers_ = 0;
   stopRechecking();
   recheckDelay_ = kRecheckFirst;
   schedule();
-}
-
-std::function<void()> UnconfirmedComment::sendAgain(std::function<void()> post) {
-  return replies_.wrap([this, round = round_, post = std::move(post)] {
-    if (storedRound_ != round)
-      post();
+  // Send Again posts what the box holds, unless the comment showed meanwhile and left it.
+  auto sendAgain = replies_.wrap([this, round = round_] {
+    if (foundRound_ != round)
+      box_.postTapped();
   });
+  kelbrin::AlertStore::showConfirmationAlertWithTitle(
+      kNotConfirmedTitle, *message + "\n\n" + kNotConfirmedMessage, kCancelTitle,
+      kit::AlertActionStyle::cancel, kSendAgainTitle, box_.screen, {}, std::move(sendAgain));
 }
 
-void UnconfirmedComment::stored(const std::string& text) {
-  box_.key->stored(text);
-  text_.reset();
-  listedIDs_.clear();
+void UnconfirmedComment::keySettled(const std::string& key) {
+  if (key == key_)
+    key_.clear();
+  if (unconfirmed_ && unconfirmed_->key == key)
+    settle();
+}
+
+void UnconfirmedComment::listOwn(const std::shared_ptr<Comment>& comment, double timestamp) {
+  if (!currentUser)
+    return;
+  comment->byName = currentUser->fullName;
+  comment->byUserID = currentUser->id;
+  comment->byUserProfileImageURL = currentUser->profileImageURL;
+  comment->byUsername = currentUser->username;
+  comment->timestamp = timestamp;
+  list(comment);
+}
+
+void UnconfirmedComment::list(const std::shared_ptr<Comment>& comment) {
+  listedByBox_.push_back(comment->id);
+  box_.list(comment);
+}
+
+std::vector<std::shared_ptr<Comment>> UnconfirmedComment::listedSince(
+    std::size_t asked,
+    const std::vector<std::shared_ptr<Comment>>& shown) const {
+  std::vector<std::shared_ptr<Comment>> listed;
+  if (asked >= listedByBox_.size())
+    return listed;
+  const std::set<std::string> since(listedByBox_.begin() + static_cast<std::ptrdiff_t>(asked),
+                                    listedByBox_.end());
+  for (const auto& comment : shown)
+    if (comment && since.contains(comment->id))
+      listed.push_back(comment);
+  return listed;
+}
+
+void UnconfirmedComment::setText(const std::string& text) {
+  settingText_ = true;
+  box_.text->setText(text);
+  box_.textChanged();
+  settingText_ = false;
+}
+
+void UnconfirmedComment::edited() {
+  if (!settingText_ && trimmed(box_.text->text()).empty())
+    key_.clear();
+}
+
+void UnconfirmedComment::settle() {
+  foundRound_ = round_;
+  unconfirmed_.reset();
   stopRechecking();
 }
 
-void UnconfirmedComment::answered(int asked,
-                                  bool success,
+void UnconfirmedComment::answered(bool success,
                                   const std::vector<std::shared_ptr<Comment>>& comments) {
-  if (!success || !text_ || asked != round_)
+  if (!success || !unconfirmed_)
     return;
   const std::string userID = currentUser ? currentUser->id : std::string();
   std::shared_ptr<Comment> found;
   for (const auto& comment : comments) {
-    if (comment && comment->byUserID == userID && !listedIDs_.contains(comment->id) &&
-        comment->caption &&
-        kit::Text::trimmingWhitespacesAndNewlines(*comment->caption) == *text_) {
+    if (comment && comment->byUserID == userID && !unconfirmed_->listedIDs.contains(comment->id) &&
+        comment->caption && trimmed(*comment->caption) == unconfirmed_->text) {
       found = comment;
       break;
     }
   }
-  if (!found) {
-    ++answers_;
+  if (!found)
     return;
-  }
-  const std::string text = *text_;
-  storedRound_ = round_;
-  stored(text);
-  box_.list(found);
-  // A send on its way goes by what this answer showed once its own ask is back.
-  if (!box_.sending->isSending() &&
-      kit::Text::trimmingWhitespacesAndNewlines(box_.text->text()) == text) {
-    box_.text->setText("");
-    box_.textChanged();
-  }
+  // Shown, and its words leave the box; the key stays the draft's, since only a send's answer
+  // says what it stored.
+  const std::string text = unconfirmed_->text;
+  settle();
+  list(found);
+  if (!box_.sending->isSending() && trimmed(box_.text->text()) == text)
+    setText("");
 }
 
 void UnconfirmedComment::serviceAnswered() {

@@ -26,6 +26,7 @@
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
+#include "tests/support/TabUnderline.hpp"
 
 namespace {
 
@@ -439,15 +440,7 @@ TEST_F(UserProfileVCTest, TheFirstFramePaintedShowsTheMarkedTabUnderlined) {
   window().layoutIfNeeded();
   ASSERT_TRUE(page->view()->window());
   const auto painted = [&] {
-    const auto tab = page->selectedTabBarButton();
-    const auto& line = *page->tabBarIndicator();
-    const bool shown =
-        !line.isHidden() && line.presentation(kit::MainQueue::main().now()).alpha == 1;
-    const kit::Rect mark = support::ScreenDriver::frameInWindow(line);
-    const bool under =
-        tab && std::abs(mark.midX() - support::ScreenDriver::frameInWindow(*tab).midX()) < 1;
-    return std::string(tab ? tab->currentTitle().value_or("") : "no tab") +
-           (shown ? (under ? ", underlined" : ", its line elsewhere") : ", no line");
+    return support::markedTab(page->selectedTabBarButton().get(), *page->tabBarIndicator());
   };
   EXPECT_EQ(painted(), "INFO, underlined");
   settle();

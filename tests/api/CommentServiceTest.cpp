@@ -50,6 +50,8 @@ TEST_F(CommentServiceTest, ListsJudgeTheStatusLenientlyAndKeepReadableComments) 
   }
 }
 
+// A comment is handed on from a success's data when it is an object; from a refusal only when it
+// is the one the send's key already stored, so that nothing new was.
 TEST_F(CommentServiceTest, AddedCommentIsReadFromDataWhenItIsAnObject) {
   signIn();
   struct Case {
@@ -58,6 +60,13 @@ TEST_F(CommentServiceTest, AddedCommentIsReadFromDataWhenItIsAnObject) {
     bool hasComment;
   };
   const Case cases[] = {
+      {{{"status", "fail"}, {"message", "Closed"}, {"data", {{"comment_id", "c9"}}}}, false, false},
+      {{{"status", "fail"},
+        {"message", "client_key already stored another comment."},
+        {"errors", {{"client_key", "client_key already stored another comment."}}},
+        {"stored", {{"comment_id", "c8"}, {"comment", "Nice"}}}},
+       false,
+       true},
       {{{"status", "success"}, {"message", "Added"}, {"data", {{"comment_id", "c9"}}}}, true, true},
       {{{"status", "success"}, {"message", "Added"}, {"data", {{{"comment_id", "c9"}}}}},
        true,

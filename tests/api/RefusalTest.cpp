@@ -32,7 +32,9 @@ ApiReply refusalReplyOf(json value) {
   return ApiReply(kit::JsonResult::success(std::move(value)));
 }
 
-TEST(ApiReplyRefusalTest, ARefusalIsReadByItsStatusMessageAndErrorsOnly) {
+// A refusal hands on its status, message and errors, and what a create's key already stored;
+// none of the rest.
+TEST(ApiReplyRefusalTest, ARefusalIsReadByItsStatusMessageErrorsAndStoredRecordOnly) {
   struct Case {
     json status;
     bool refusal;
@@ -44,14 +46,16 @@ TEST(ApiReplyRefusalTest, ARefusalIsReadByItsStatusMessageAndErrorsOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status.dump());
     const auto reply = refusalReplyOf({{"status", c.status},
-                                {"message", "Not allowed"},
-                                {"errors", {{"comment", "Too long"}}},
-                                {"data", {{"comment_id", "c9"}}},
-                                {"response", {{"id", "u-1"}}},
-                                {"offset", 20}});
+                                       {"message", "Not allowed"},
+                                       {"errors", {{"comment", "Too long"}}},
+                                       {"data", {{"comment_id", "c9"}}},
+                                       {"stored", {{"comment_id", "c8"}}},
+                                       {"response", {{"id", "u-1"}}},
+                                       {"offset", 20}});
     EXPECT_EQ(reply.isRefusal(), c.refusal);
     EXPECT_EQ(reply.message(), "Not allowed");
     ASSERT_NE(reply.object("errors"), nullptr);
+    ASSERT_NE(reply.object("stored"), nullptr);
     EXPECT_EQ(reply.object("data") != nullptr, !c.refusal);
     EXPECT_EQ(reply.object("response") != nullptr, !c.refusal);
     EXPECT_EQ(reply.member("offset") != nullptr, !c.refusal);

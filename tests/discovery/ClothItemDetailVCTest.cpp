@@ -49,7 +49,7 @@
 #include "src/ui/UIUtil.hpp"
 #include "src/ui/UserInfoCell.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
-#include "tests/posts/CommentAnswerOrders.hpp"
+#include "tests/posts/CommentBoxEnvironment.hpp"
 #include "tests/support/BrowserOpener.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/NullGraphicsContext.hpp"
@@ -104,15 +104,15 @@ class DetailFolioEditor : public tavlin::FolioEditor {
                                           std::vector<std::shared_ptr<ClothItem>>{});
 };
 
-class ClothItemDetailVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+class ClothItemDetailVCTest : public support::CommentBoxEnvironment {
  protected:
   void SetUp() override {
-    ScreenTestEnvironment::SetUp();
+    CommentBoxEnvironment::SetUp();
     server().reply(kCommentsPath, json{{"status", "success"}, {"data", json::array()}});
     tavlin::registerDiscoveryScreens();
   }
   void TearDown() override {
-    ScreenTestEnvironment::TearDown();
+    CommentBoxEnvironment::TearDown();
     tavlin::Screens::shared() = {};
     tavlin::Screens::shared() = {};
   }
@@ -169,6 +169,54 @@ class ClothItemDetailVCTest : public support::ScreenTestEnvironment<support::Api
     const auto alert = shownAlert();
     return alert && alert->alertTitle() ? *alert->alertTitle() : std::string();
   }
+  // A comment of the member's as the service lists it.
+  static json storedComment(const std::string& id, const std::string& words) {
+    return {{"comment_id", id}, {"user_id", "u-42"}, {"comment", words}, {"timestamp", "100"}};
+  }
+  // The item screen on its COMMENTS page, signed in, with no comments listed.
+  std::shared_ptr<ClothItemDetailVC> openComments() {
+    signIn();
+    server().reply(kCommentsPath, json{{"status", "success"}, {"data", json::array()}});
+    auto detail = open(detailMakeItem());
+    tapTab(1);
+    waitFor([&] { return screen().exists(By::text(ClothItemDetailVC::kNoCommentsText)); });
+    return detail;
+  }
+  // The item screen as the comment boxes' shared tests drive it.
+  support::CommentScreen driven() {
+    return {
+        .addPath = kAddCommentPath,
+        .listPath = kCommentsPath,
+        .record = storedComment,
+        .open =
+            [this] {
+              detail_ = openComments();
+              server().reply(kFavoritePath, json{{"status", "success"}, {"message", "Item added"}});
+              return std::pair<kit::TextView*, kit::Button*>{detail_->commentTextView().get(),
+                                                             detail_->postButton().get()};
+            },
+        .askByItself =
+            [this] {
+              // The heart's answer.
+              detail_->favoritedButtonTapped(*detail_->favoritedButton());
+              waitFor([&] { return detail_->favoritedButton()->isSelected(); });
+            },
+        .listed =
+            [this] {
+              std::vector<std::string> words;
+              for (const auto& comment : detail_->comments())
+                words.push_back(comment->caption.value_or(""));
+              return words;
+            },
+        .close =
+            [this] {
+              driver().goBack();
+              settle();
+              detail_.reset();
+            }};
+  }
+
+  std::shared_ptr<ClothItemDetailVC> detail_;
 };
 
 TEST_F(ClothItemDetailVCTest, TabsTurnThePagesAndTheShownTabTogglesTheHeader) {
@@ -1457,54 +1505,36 @@ TEST_F(ClothItemDetailVCTest, ACommentOnItsWayStaysInTheBoxSaysSoAndIsSentAgainO
   EXPECT_EQ(box->text(), "");
 }
 
-// A comment whose answer never came and that the service stored meanwhile is listed before the
-// next send, edited or not, or once the screen's next answer (the heart's) comes, and is not
-// published again in other words unseen.
-TEST_F(ClothItemDetailVCTest, ACommentStoredAfterItsTimeOutIsListedBeforeTheNextSend) {
+// A comment whose answer never came and that the service stored meanwhile is listed once: by the
+// answer to the next send, which goes under its key edited or not, or by the screen's next answer
+// (the heart's). Edited words are not stored beside it unseen: they wait under "Comment already
+// posted".
+TEST_F(ClothItemDetailVCTest, ACommentStoredAfterItsTimeOutIsListedOnce) {
   struct Case {
     const char* name;
     bool heart;         // the heart is tapped in place of Post
     std::string added;  // typed after the time-out
     std::string box;
-    std::string alertTitle;
+    std::size_t sends;  // the timed-out one included
+    std::string alert;
   };
-  const Case cases[] = {
-      {"sent again", false, "", "", ""},
-      {"edited", false, " and the colour", "Love the cut and the colour", "Comment already posted"},
-      {"the heart's answer", true, "", "", ""}};
-  signIn();
+  const Case cases[] = {{"sent again", false, "", "", 2, ""},
+                        {"edited", false, " and the colour", "Love the cut and the colour", 2,
+                         support::kAlreadyPostedAlert},
+                        {"the heart's answer", true, "", "", 1, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    server().reply(kCommentsPath, json{{"status", "success"}, {"data", json::array()}});
-    auto detail = open(detailMakeItem());
-    tapTab(1);
-    waitFor([&] { return screen().exists(By::text(ClothItemDetailVC::kNoCommentsText)); });
-    const auto sends = [&] {
-      const auto requests = server().requests();
-      return std::count_if(requests.begin(), requests.end(),
-                           [](const auto& request) { return request.path == kAddCommentPath; });
-    };
-    const auto sendsBefore = sends();
-    server().reply(kAddCommentPath, support::LoopbackServer::Reply::hang());
+    auto detail = openComments();
+    const auto sendsBefore = requestsTo(kAddCommentPath).size();
     const auto box = detail->commentTextView();
-    screen().type(*box, "Love the cut");
-    screen().tap(*detail->postButton());
-    waitFor([&] { return sends() == sendsBefore + 1; });
-    clock().advance(tavlin::ApiRequest::kWatchdogSeconds);
-    waitFor([&] {
-      settle();
-      return driver().alert() != nullptr;
-    });
-    driver().tapAlertAction("Cancel");
-
-    // A send that should not go is answered at once, so the test fails at that step.
-    server().reply(kAddCommentPath, json{{"status", "success"},
-                                         {"data", {{"comment_id", "c-10"}, {"comment", "x"}}}});
-    server().reply(kCommentsPath, json{{"status", "success"},
-                                       {"data", json::array({{{"comment_id", "c-9"},
-                                                              {"user_id", "u-42"},
-                                                              {"comment", "Love the cut"},
-                                                              {"timestamp", "100"}}})}});
+    timeOutComment(kAddCommentPath, *box, *detail->postButton(), "Love the cut");
+    const std::string key = keysSentTo(kAddCommentPath).back();
+    support::KeyedComments service(storedComment);
+    service.stored(key, "c-9", "Love the cut");
+    server().reply(kAddCommentPath, service.handler());
+    server().reply(
+        kCommentsPath,
+        json{{"status", "success"}, {"data", json::array({storedComment("c-9", "Love the cut")})}});
     server().reply(kFavoritePath, json{{"status", "success"}, {"message", "Item added"}});
     screen().type(*box, c.added);
     if (c.heart)
@@ -1519,9 +1549,12 @@ TEST_F(ClothItemDetailVCTest, ACommentStoredAfterItsTimeOutIsListedBeforeTheNext
     EXPECT_EQ(detail->comments().front()->caption, "Love the cut");
     EXPECT_TRUE(screen().exists(By::text("Love the cut")));
     EXPECT_EQ(box->text(), c.box);
-    EXPECT_EQ(sends(), sendsBefore + 1) << "nothing sent again";
-    EXPECT_EQ(alertTitle(), c.alertTitle);
-    if (!c.alertTitle.empty())
+    const auto keys = keysSentTo(kAddCommentPath);
+    EXPECT_EQ(keys.size(), sendsBefore + c.sends);
+    EXPECT_EQ(keys.back(), key);
+    EXPECT_EQ(service.count(), 1u);
+    EXPECT_EQ(alertText(), c.alert);
+    if (!c.alert.empty())
       driver().tapAlertAction("OK");
     driver().goBack();
     settle();
@@ -1529,92 +1562,13 @@ TEST_F(ClothItemDetailVCTest, ACommentStoredAfterItsTimeOutIsListedBeforeTheNext
 }
 
 // After a time-out, the item screen's own request for the comments (after the heart's answer) may
-// still be on its way when Post is tapped. Whichever answer comes first, the comment the service
-// stored is listed once, its words never go again under another key, and other words in the box
-// are not sent unasked.
+// still be on its way when Post is tapped, and the two answers come back in any order, each
+// answered or not. Whatever the order, the comment the service stored is stored and listed once,
+// and other words in the box are sent as another comment only by a further Post.
 TEST_F(ClothItemDetailVCTest, NoOrderOfAnswersAfterATimeOutPublishesTheCommentTwice) {
-  const json stored = {{"comment_id", "c-9"},
-                       {"user_id", "u-42"},
-                       {"comment", "Love the cut"},
-                       {"timestamp", "100"}};
-  const auto requestsTo = [&](const std::string& path) {
-    std::vector<support::LoopbackServer::Request> found;
-    for (auto& request : server().requests())
-      if (request.path == path)
-        found.push_back(request);
-    return found;
-  };
-  signIn();
   for (const auto& order : support::commentAnswerOrders()) {
     SCOPED_TRACE(order.name);
-    server().reply(kCommentsPath, json{{"status", "success"}, {"data", json::array()}});
-    auto detail = open(detailMakeItem());
-    tapTab(1);
-    waitFor([&] { return screen().exists(By::text(ClothItemDetailVC::kNoCommentsText)); });
-    const auto sendsBefore = requestsTo(kAddCommentPath).size();
-    server().reply(kAddCommentPath, support::LoopbackServer::Reply::hang());
-    const auto box = detail->commentTextView();
-    screen().type(*box, "Love the cut");
-    screen().tap(*detail->postButton());
-    waitFor([&] { return requestsTo(kAddCommentPath).size() == sendsBefore + 1; });
-    clock().advance(tavlin::ApiRequest::kWatchdogSeconds);
-    waitFor([&] {
-      settle();
-      return driver().alert() != nullptr;
-    });
-    driver().tapAlertAction("Cancel");
-
-    // From here the service holds the comment; each ask waits for the test.
-    const json holds{{"status", "success"}, {"data", json::array({stored})}};
-    const auto fails = support::LoopbackServer::Reply::json({{"status", "fail"}}, 500);
-    support::HeldReply own(order.ownAnswers ? support::LoopbackServer::Reply::json(holds) : fails);
-    support::HeldReply post(order.postAnswers ? support::LoopbackServer::Reply::json(holds)
-                                              : fails);
-    const auto asked = requestsTo(kCommentsPath).size();
-    server().reply(kCommentsPath, support::inTurn(own, post));
-    server().reply(kFavoritePath, json{{"status", "success"}, {"message", "Item added"}});
-    // A send of the same words under their key gets the stored comment back.
-    server().reply(kAddCommentPath, [](const support::LoopbackServer::Request& request) {
-      return support::LoopbackServer::Reply::json(
-          {{"status", "success"},
-           {"data", {{"comment_id", "c-9"}, {"comment", request.json().value("comment", "")}}}});
-    });
-    detail->favoritedButtonTapped(*detail->favoritedButton());
-    waitFor([&] { return detail->favoritedButton()->isSelected(); });
-    ASSERT_EQ(tavlin::ApiRequest::awaitingReplies(), 1u) << "the item screen did not ask";
-    waitFor([&] { return requestsTo(kCommentsPath).size() == asked + 1; });
-    if (order.edited)
-      screen().type(*box, " and the colour");
-    screen().tap(*detail->postButton());
-    waitFor([&] {
-      return requestsTo(kCommentsPath).size() == asked + 2 ||
-             requestsTo(kAddCommentPath).size() > sendsBefore + 1;
-    });
-    ASSERT_EQ(requestsTo(kAddCommentPath).size(), sendsBefore + 1) << "sent without asking first";
-    (order.ownFirst ? own : post).release();
-    waitForReplies(1);
-    settle();
-    (order.ownFirst ? post : own).release();
-    waitForReplies();
-    waitFor([&] { return box->isEditable(); });
-    settle();
-
-    ASSERT_EQ(detail->comments().size(), 1u);
-    EXPECT_EQ(detail->comments().front()->caption, "Love the cut");
-    EXPECT_TRUE(screen().exists(By::text("Love the cut")));
-    EXPECT_EQ(box->text(), order.edited ? "Love the cut and the colour" : "");
-    const auto sends = requestsTo(kAddCommentPath);
-    EXPECT_EQ(sends.size(), sendsBefore + 1 + (order.sentAgain ? 1 : 0));
-    for (auto send = sends.begin() + static_cast<std::ptrdiff_t>(sendsBefore); send != sends.end();
-         ++send) {
-      EXPECT_EQ(send->json()["comment"], "Love the cut");
-      EXPECT_EQ(send->json()["client_key"], sends[sendsBefore].json()["client_key"]);
-    }
-    EXPECT_EQ(shownAlert() ? alertTitle() + "\n" + alertMessage() : std::string(), order.alert);
-    if (shownAlert())
-      driver().tapAlertAction("OK");
-    driver().goBack();
-    settle();
+    answerInOrder(driven(), order);
   }
 }
 
@@ -1622,21 +1576,9 @@ TEST_F(ClothItemDetailVCTest, NoOrderOfAnswersAfterATimeOutPublishesTheCommentTw
 // is in view, and the comment shows on its COMMENTS page, leaving the box, as soon as the service
 // holds it; it does not ask while another screen covers it, nor once found.
 TEST_F(ClothItemDetailVCTest, AnUnconfirmedCommentShowsByItselfOnceTheServiceHoldsIt) {
-  signIn();
-  auto detail = open(detailMakeItem());
-  tapTab(1);
-  waitFor([&] { return screen().exists(By::text(ClothItemDetailVC::kNoCommentsText)); });
-  server().reply(kAddCommentPath, support::LoopbackServer::Reply::hang());
+  auto detail = openComments();
   const auto box = detail->commentTextView();
-  screen().type(*box, "Love the cut");
-  screen().tap(*detail->postButton());
-  ASSERT_TRUE(server().waitForRequests(2));
-  clock().advance(tavlin::ApiRequest::kWatchdogSeconds);
-  waitFor([&] {
-    settle();
-    return driver().alert() != nullptr;
-  });
-  driver().tapAlertAction("Cancel");
+  timeOutComment(kAddCommentPath, *box, *detail->postButton(), "Love the cut");
   const auto asks = [&] {
     const auto requests = server().requests();
     return std::count_if(requests.begin(), requests.end(),
@@ -1653,11 +1595,9 @@ TEST_F(ClothItemDetailVCTest, AnUnconfirmedCommentShowsByItselfOnceTheServiceHol
     return asks() - before;
   };
 
-  server().reply(kCommentsPath, json{{"status", "success"},
-                                     {"data", json::array({{{"comment_id", "c-9"},
-                                                            {"user_id", "u-42"},
-                                                            {"comment", "Love the cut"},
-                                                            {"timestamp", "100"}}})}});
+  server().reply(
+      kCommentsPath,
+      json{{"status", "success"}, {"data", json::array({storedComment("c-9", "Love the cut")})}});
   push(std::make_shared<kit::ViewController>());
   EXPECT_EQ(wait(600), 0) << "asked while another screen covered the item";
   driver().goBack();

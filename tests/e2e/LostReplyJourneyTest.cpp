@@ -2,7 +2,8 @@
 // the comment's post button, the lookbook's Save), is stored once by the demo service: the app
 // sends the same key each time and the service answers the repeat with what it stored. Something
 // new with the same words is still stored as new. A comment stored after its answer timed out
-// shows on the open thread before it could be sent again in other words.
+// and sent again, edited or not, under its key, is stored once and shown; an edit waits under
+// "Comment already posted" until it is posted knowingly.
 
 #include <gtest/gtest.h>
 
@@ -174,9 +175,10 @@ TEST_F(LostReplyJourneyTest, ACommentSentAgainAfterItsReplyWasLostIsStoredOnce) 
   EXPECT_EQ(stored(), 2);
 }
 
-// A comment whose answer never came was stored all the same once the service ran again: before
-// the person sends it again, edited or not, the thread shows it, and nothing is stored twice.
-TEST_F(LostReplyJourneyTest, ACommentStoredAfterItsTimeOutIsShownBeforeItIsSentAgain) {
+// A comment whose answer never came was stored all the same: sent again, edited or not, it goes
+// under its key, the service answers with what the key stored, the thread shows it, and nothing is
+// stored twice; the edit is stored only once posted again.
+TEST_F(LostReplyJourneyTest, ACommentStoredAfterItsTimeOutIsStoredOnceWhateverIsSentNext) {
   const auto postID = count("SELECT min(id) FROM posts", {});
   const auto stored = [&](const std::string& words) {
     return count("SELECT count(*) FROM comments WHERE post_id = ? AND comment = ?",

@@ -33,6 +33,7 @@
 #include "tests/api/ApiTestEnvironment.hpp"
 #include "tests/lookbooks/GarmentPicture.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
+#include "tests/support/TabUnderline.hpp"
 
 namespace {
 
@@ -83,15 +84,8 @@ TEST_F(FolioDetailVCTest, TheFirstFramePaintedShowsTheMarkedTabUnderlined) {
   window().layoutIfNeeded();
   ASSERT_TRUE(detail->view()->window());
   const auto painted = [&] {
-    const auto tab = detail->tabBarView()->selectedTabBarButton();
-    const auto& line = *detail->tabBarView()->tabBarIndicator();
-    const bool shown =
-        !line.isHidden() && line.presentation(kit::MainQueue::main().now()).alpha == 1;
-    const kit::Rect mark = support::ScreenDriver::frameInWindow(line);
-    const bool under =
-        tab && std::abs(mark.midX() - support::ScreenDriver::frameInWindow(*tab).midX()) < 1;
-    return std::string(tab ? tab->currentTitle().value_or("") : "no tab") +
-           (shown ? (under ? ", underlined" : ", its line elsewhere") : ", no line");
+    return support::markedTab(detail->tabBarView()->selectedTabBarButton().get(),
+                              *detail->tabBarView()->tabBarIndicator());
   };
   EXPECT_EQ(painted(), "ITEMS, underlined");
   settle();

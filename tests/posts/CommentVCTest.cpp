@@ -15,7 +15,7 @@
 #include "src/ui/CommentBox.hpp"
 #include "src/ui/CommentSending.hpp"
 #include "tests/api/ApiTestEnvironment.hpp"
-#include "tests/posts/CommentAnswerOrders.hpp"
+#include "tests/posts/CommentBoxEnvironment.hpp"
 #include "tests/support/HeldReply.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 
@@ -39,10 +39,10 @@ json commentVCEntry(const std::string& id,
   return entry;
 }
 
-class CommentVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
+class CommentVCTest : public support::CommentBoxEnvironment {
  protected:
   void SetUp() override {
-    ScreenTestEnvironment::SetUp();
+    CommentBoxEnvironment::SetUp();
     post_ = std::make_shared<tavlin::Post>("p-1");
     post_->caption = "Linen for the weekend #summer";
     post_->byUsername = "mira";
@@ -83,15 +83,41 @@ class CommentVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvi
   bool alertShown() {
     return std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented()) != nullptr;
   }
-  std::vector<LoopbackServer::Request> requestsTo(const std::string& path) {
-    std::vector<LoopbackServer::Request> found;
-    for (auto& request : server().requests())
-      if (request.path == path)
-        found.push_back(request);
-    return found;
+  // The thread as the comment boxes' shared tests drive it.
+  support::CommentScreen driven() {
+    return {.addPath = "/apis/addCommentForPost",
+            .listPath = "/apis/getCommentsByPostId",
+            .record = [](const std::string& id,
+                         const std::string& words) { return commentVCEntry(id, "u-42", 0, words); },
+            .open =
+                [this] {
+                  signIn("u-42", "ada");
+                  thread_ = open(json::array(
+                      {commentVCEntry("c-1", "u-42", kit::Date::now() - 600, "Old one")}));
+                  waitForComments(*thread_, 1);
+                  server().reply("/apis/deleteCommentForPost", json{{"status", "success"}});
+                  return std::pair<kit::TextView*, kit::Button*>{thread_->commentTextView().get(),
+                                                                 thread_->postButton().get()};
+                },
+            .askByItself =
+                [this] {
+                  // A delete's answer.
+                  screen().tap(By::text("Old one"));
+                  settle();
+                  driver().tapAlertAction(CommentVC::kDeleteTitle);
+                  waitFor([&] { return thread_->comments().empty(); });
+                },
+            .listed = [this] { return listedTexts(*thread_); },
+            .close =
+                [this] {
+                  thread_->backButtonTapped(*thread_->postButton());
+                  settle();
+                  thread_.reset();
+                }};
   }
 
   std::shared_ptr<tavlin::Post> post_;
+  std::shared_ptr<CommentVC> thread_;
 };
 
 TEST_F(CommentVCTest, TheThreadShowsThePostAndItsCommentsOldestFirstOnce) {
@@ -285,15 +311,8 @@ TEST_F(CommentVCTest, ACommentThatWasNotStoredStaysInTheBox) {
 TEST_F(CommentVCTest, SendAgainAfterATimeOutSendsTheSameComment) {
   signIn("u-42", "ada");
   auto thread = open();
-  server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
-  screen().type(textView(), "Keep this");
-  tapPost();
-  ASSERT_TRUE(server().waitForRequests(2));
-  clock().advance(50);
-  waitFor([&] {
-    settle();
-    return alertShown();
-  });
+  timeOutComment("/apis/addCommentForPost", textView(), *thread->postButton(), "Keep this",
+                 nullptr);
   server().reply(
       "/apis/addCommentForPost",
       json{{"status", "success"}, {"data", commentVCEntry("c-9", "u-42", 0, "Keep this")}});
@@ -308,39 +327,35 @@ TEST_F(CommentVCTest, SendAgainAfterATimeOutSendsTheSameComment) {
   EXPECT_EQ(listedTexts(*thread), std::vector<std::string>{"Keep this"});
 }
 
-// A comment whose send timed out may have been stored. Before the next send the thread asks what
-// the service holds: a stored one is listed and not sent again, and other words go only once
-// the service has said that it did not store the first. An own comment of the same words listed
-// before is not taken for it.
-TEST_F(CommentVCTest, AfterATimeOutTheNextSendFirstListsWhatTheServiceHolds) {
+// After a time-out the next send, of the same words or edited, goes at once under the comment's
+// key, and the service's answer settles it: stored once and listed, the box empties; an edit sent
+// once the service had stored the first words stores nothing, and waits in the box under "Comment
+// already posted", the stored comment listed, until Post sends it under a new key. A box the
+// person emptied starts a new comment, with a key of its own.
+TEST_F(CommentVCTest, AfterATimeOutTheNextSendGoesUnderTheCommentsKey) {
   struct Case {
     const char* name;
-    LoopbackServer::Reply comments;  // what the service answers when asked again
-    std::string added;               // typed after the time-out
+    bool storedFirst;   // the service stored the words that timed out
+    bool emptied;       // the person emptied the box after the time-out
+    std::string added;  // typed after the time-out
     std::vector<std::string> listed;
     std::string box;
-    std::size_t sends;  // of the comment, the timed-out one included
-    std::string alert;  // title and message on two lines; empty for none
+    std::string alert;
   };
-  const double now = kit::Date::now();
-  const json earlier = commentVCEntry("c-1", "u-42", now - 600, "Keep this");
-  const json stored = commentVCEntry("c-9", "u-42", now - 5, "Keep this");
-  const auto has = [](json comments) {
-    return LoopbackServer::Reply::json({{"status", "success"}, {"data", std::move(comments)}});
-  };
-  const auto silent = LoopbackServer::Reply::json({{"status", "fail"}}, 500);
-  const std::string alreadyPosted =
-      "Comment already posted\nYour earlier comment reached the service after all and is now "
-      "shown. The text in the box was not sent: tap Post to send it as well.";
-  const std::string notPosted = "\nYour comment could not be posted. Please try again.";
+  const json earlier = commentVCEntry("c-1", "u-42", kit::Date::now() - 600, "Keep this");
   const std::vector<std::string> twice{"Keep this", "Keep this"};
   const Case cases[] = {
-      {"stored, sent again", has({earlier, stored}), "", twice, "", 1, ""},
-      {"stored, edited", has({earlier, stored}), " too", twice, "Keep this too", 1, alreadyPosted},
-      {"not stored, edited", has({earlier}), " too", {"Keep this", "Keep this too"}, "", 2, ""},
-      {"not stored, sent again", has({earlier}), "", twice, "", 2, ""},
-      {"no answer, sent again", silent, "", twice, "", 2, ""},
-      {"no answer, edited", silent, " too", {"Keep this"}, "Keep this too", 1, notPosted},
+      {"stored, sent again", true, false, "", twice, "", ""},
+      {"stored, edited", true, false, " too", twice, "Keep this too", support::kAlreadyPostedAlert},
+      {"not stored, sent again", false, false, "", twice, "", ""},
+      {"not stored, edited", false, false, " too", {"Keep this", "Keep this too"}, "", ""},
+      {"stored, emptied and rewritten",
+       true,
+       true,
+       "Other words",
+       {"Keep this", "Other words"},
+       "",
+       ""},
   };
   signIn("u-42", "ada");
   for (const Case& c : cases) {
@@ -349,23 +364,17 @@ TEST_F(CommentVCTest, AfterATimeOutTheNextSendFirstListsWhatTheServiceHolds) {
     waitForComments(*thread, 1);
     auto& box = *thread->commentTextView();
     const auto sendsBefore = requestsTo("/apis/addCommentForPost").size();
-    server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
-    screen().type(box, "Keep this");
-    screen().tap(*thread->postButton());
-    waitFor([&] { return requestsTo("/apis/addCommentForPost").size() == sendsBefore + 1; });
-    clock().advance(50);
-    waitFor([&] {
-      settle();
-      return alertShown();
+    timeOutComment("/apis/addCommentForPost", box, *thread->postButton(), "Keep this");
+    const std::string key = keysSentTo("/apis/addCommentForPost").back();
+    support::KeyedComments service([](const std::string& id, const std::string& words) {
+      return commentVCEntry(id, "u-42", 0, words);
     });
-    driver().tapAlertAction("Cancel");
+    if (c.storedFirst)
+      service.stored(key, "c-9", "Keep this");
+    server().reply("/apis/addCommentForPost", service.handler());
 
-    server().reply("/apis/getCommentsByPostId", c.comments);
-    server().reply("/apis/addCommentForPost", [](const LoopbackServer::Request& request) {
-      return LoopbackServer::Reply::json(
-          {{"status", "success"},
-           {"data", commentVCEntry("c-10", "u-42", 0, request.json().value("comment", ""))}});
-    });
+    if (c.emptied)
+      screen().deleteBackward(box, static_cast<int>(box.text().size()));
     screen().type(box, c.added);
     screen().tap(*thread->postButton());
     waitFor([&] {
@@ -374,20 +383,12 @@ TEST_F(CommentVCTest, AfterATimeOutTheNextSendFirstListsWhatTheServiceHolds) {
     });
     EXPECT_EQ(listedTexts(*thread), c.listed);
     EXPECT_EQ(box.text(), c.box);
-    const auto sends = requestsTo("/apis/addCommentForPost");
-    ASSERT_EQ(sends.size(), sendsBefore + c.sends);
-    if (c.sends == 2) {
-      // The same words go under the same key, which the service stores once; others under
-      // their own.
-      EXPECT_EQ(sends.back().json()["comment"], "Keep this" + c.added);
-      EXPECT_EQ(sends.back().json()["client_key"] == sends[sendsBefore].json()["client_key"],
-                c.added.empty());
-    }
-    const auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
-    EXPECT_EQ(alert ? alert->alertTitle().value_or("") + "\n" + alert->message().value_or("")
-                    : std::string(),
-              c.alert);
-    if (alert)
+    EXPECT_EQ(alertText(), c.alert);
+    const auto keys = keysSentTo("/apis/addCommentForPost");
+    ASSERT_EQ(keys.size(), sendsBefore + 2) << "not sent at once, once";
+    EXPECT_EQ(keys.back() == key, !c.emptied);
+    EXPECT_EQ(service.count(), c.emptied ? 2u : 1u);
+    if (!c.alert.empty())
       driver().tapAlertAction("OK");
     thread->backButtonTapped(*thread->postButton());
     settle();
@@ -395,128 +396,58 @@ TEST_F(CommentVCTest, AfterATimeOutTheNextSendFirstListsWhatTheServiceHolds) {
 }
 
 // After a time-out, the screen's next answer from the service (here, the names for a mention)
-// lists what it holds, so the stored comment shows before anything else is sent.
+// lists what it holds, so the stored comment shows before anything else is sent; an own comment
+// of the same words listed before is not taken for it.
 TEST_F(CommentVCTest, AfterATimeOutTheScreensNextAnswerListsTheStoredComment) {
   signIn("u-42", "ada");
   server().reply("/apis/getUserList", json{{"status", "success"}, {"data", json::array()}});
-  auto thread = open();
-  server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
-  screen().type(textView(), "Keep this");
-  tapPost();
-  ASSERT_TRUE(server().waitForRequests(2));
-  clock().advance(50);
-  waitFor([&] {
-    settle();
-    return alertShown();
-  });
-  driver().tapAlertAction("Cancel");
-  EXPECT_TRUE(thread->comments().empty());
+  const json earlier = commentVCEntry("c-1", "u-42", kit::Date::now() - 600, "Keep this");
+  auto thread = open(json::array({earlier}));
+  waitForComments(*thread, 1);
+  timeOutComment("/apis/addCommentForPost", textView(), *thread->postButton(), "Keep this");
 
+  screen().type(textView(), " @bo");
+  waitForReplies();
+  settle();
+  EXPECT_EQ(listedTexts(*thread), std::vector<std::string>{"Keep this"});
   server().reply(
       "/apis/getCommentsByPostId",
       json{{"status", "success"},
-           {"data", json::array({commentVCEntry("c-9", "u-42", kit::Date::now(), "Keep this")})}});
-  screen().type(textView(), " @bo");
-  waitForComments(*thread, 1);
-  EXPECT_EQ(listedTexts(*thread), std::vector<std::string>{"Keep this"});
-  EXPECT_EQ(textView().text(), "Keep this @bo") << "what was typed since stays";
+           {"data",
+            json::array({earlier, commentVCEntry("c-9", "u-42", kit::Date::now(), "Keep this")})}});
+  screen().type(textView(), "b");
+  waitForComments(*thread, 2);
+  EXPECT_EQ(listedTexts(*thread), (std::vector<std::string>{"Keep this", "Keep this"}));
+  EXPECT_EQ(textView().text(), "Keep this @bob") << "what was typed since stays";
   EXPECT_FALSE(alertShown());
 }
 
 // After a time-out, the thread's own request for the comments (here after a delete) may still be
-// on its way when Post is tapped. Whichever answer comes first, the comment the service stored is
-// listed once, its words never go again under another key, and other words in the box are not
-// sent unasked.
+// on its way when Post is tapped, and the two answers come back in any order, each answered or
+// not. Whatever the order, the comment the service stored is stored and listed once, and other
+// words in the box are sent as another comment only by a further Post.
 TEST_F(CommentVCTest, NoOrderOfAnswersAfterATimeOutPublishesTheCommentTwice) {
-  const double now = kit::Date::now();
-  const json stored = commentVCEntry("c-9", "u-42", now - 5, "Keep this");
-  signIn("u-42", "ada");
   for (const auto& order : support::commentAnswerOrders()) {
     SCOPED_TRACE(order.name);
-    auto thread = open(json::array({commentVCEntry("c-1", "u-42", now - 600, "Old one")}));
-    waitForComments(*thread, 1);
-    auto& box = *thread->commentTextView();
-    const auto sendsBefore = requestsTo("/apis/addCommentForPost").size();
-    server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
-    screen().type(box, "Keep this");
-    screen().tap(*thread->postButton());
-    waitFor([&] { return requestsTo("/apis/addCommentForPost").size() == sendsBefore + 1; });
-    clock().advance(50);
-    waitFor([&] {
-      settle();
-      return alertShown();
-    });
-    driver().tapAlertAction("Cancel");
-
-    // From here the service holds the comment; each ask waits for the test.
-    const auto holds = json{{"status", "success"}, {"data", json::array({stored})}};
-    const auto fails = LoopbackServer::Reply::json({{"status", "fail"}}, 500);
-    HeldReply own(order.ownAnswers ? LoopbackServer::Reply::json(holds) : fails);
-    HeldReply post(order.postAnswers ? LoopbackServer::Reply::json(holds) : fails);
-    const auto asked = requestsTo("/apis/getCommentsByPostId").size();
-    server().reply("/apis/getCommentsByPostId", support::inTurn(own, post));
-    server().reply("/apis/deleteCommentForPost", json{{"status", "success"}});
-    // A send of the same words under their key gets the stored comment back.
-    server().reply("/apis/addCommentForPost", [](const LoopbackServer::Request& request) {
-      return LoopbackServer::Reply::json(
-          {{"status", "success"},
-           {"data", commentVCEntry("c-9", "u-42", 0, request.json().value("comment", ""))}});
-    });
-    screen().tap(By::text("Old one"));
-    settle();
-    driver().tapAlertAction(CommentVC::kDeleteTitle);
-    waitFor([&] { return thread->comments().empty(); });
-    ASSERT_EQ(tavlin::ApiRequest::awaitingReplies(), 1u) << "the thread did not ask";
-    waitFor([&] { return requestsTo("/apis/getCommentsByPostId").size() == asked + 1; });
-    if (order.edited)
-      screen().type(box, " too");
-    screen().tap(*thread->postButton());
-    waitFor([&] {
-      return requestsTo("/apis/getCommentsByPostId").size() == asked + 2 ||
-             requestsTo("/apis/addCommentForPost").size() > sendsBefore + 1;
-    });
-    ASSERT_EQ(requestsTo("/apis/addCommentForPost").size(), sendsBefore + 1)
-        << "sent without asking first";
-    (order.ownFirst ? own : post).release();
-    waitForReplies(1);
-    settle();
-    (order.ownFirst ? post : own).release();
-    waitForReplies();
-    waitFor([&] { return box.isEditable(); });
-    settle();
-
-    EXPECT_EQ(listedTexts(*thread), std::vector<std::string>{"Keep this"});
-    EXPECT_EQ(box.text(), order.edited ? "Keep this too" : "");
-    const auto sends = requestsTo("/apis/addCommentForPost");
-    EXPECT_EQ(sends.size(), sendsBefore + 1 + (order.sentAgain ? 1 : 0));
-    for (auto send = sends.begin() + static_cast<std::ptrdiff_t>(sendsBefore); send != sends.end();
-         ++send) {
-      EXPECT_EQ(send->json()["comment"], "Keep this");
-      EXPECT_EQ(send->json()["client_key"], sends[sendsBefore].json()["client_key"]);
-    }
-    const auto alert = std::dynamic_pointer_cast<kit::AlertController>(driver().topMostPresented());
-    EXPECT_EQ(alert ? alert->alertTitle().value_or("") + "\n" + alert->message().value_or("")
-                    : std::string(),
-              order.alert);
-    if (alert)
-      driver().tapAlertAction("OK");
-    thread->backButtonTapped(*thread->postButton());
-    settle();
+    answerInOrder(driven(), order);
   }
 }
 
-// An answer to a request for the comments made while the comment was still on its way says nothing
-// of whether the service stored it: other words typed after the time-out still wait for an answer
-// to a later request.
-TEST_F(CommentVCTest, AnAnswerAskedBeforeTheTimeOutDoesNotLetOtherWordsGo) {
+// A request for the comments made while the comment was on its way, whose answer comes after the
+// time-out holding it, settles it as a later one would: listed, out of the box, and not asked
+// after again.
+TEST_F(CommentVCTest, AnAnswerAskedWhileTheCommentWasOnItsWaySettlesIt) {
   signIn("u-42", "ada");
   auto thread = open();
   server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
   screen().type(textView(), "Keep this");
   tapPost();
   ASSERT_TRUE(server().waitForRequests(2));
-  // A block elsewhere makes the thread ask again while the comment is on its way.
-  HeldReply early(json{{"status", "success"}, {"data", json::array()}});
+  // A block elsewhere makes the thread ask again while the comment is on its way; the service has
+  // stored it by the time it answers.
+  HeldReply early(
+      json{{"status", "success"},
+           {"data", json::array({commentVCEntry("c-9", "u-42", kit::Date::now(), "Keep this")})}});
   server().reply("/apis/getCommentsByPostId", early.handler());
   server().reply("/apis/blockUser", json{{"status", "success"}});
   clock().advance(10);
@@ -528,22 +459,14 @@ TEST_F(CommentVCTest, AnAnswerAskedBeforeTheTimeOutDoesNotLetOtherWordsGo) {
     return alertShown();
   });
   driver().tapAlertAction("Cancel");
-  // Post's own ask gets no answer; the early one comes back meanwhile.
-  HeldReply unanswered(LoopbackServer::Reply::json({{"status", "fail"}}, 500));
-  server().reply("/apis/getCommentsByPostId", unanswered.handler());
-  server().reply("/apis/addCommentForPost",
-                 json{{"status", "success"}, {"data", commentVCEntry("c-10", "u-42", 0, "x")}});
-  screen().type(textView(), " too");
-  tapPost();
-  waitFor([&] { return requestsTo("/apis/getCommentsByPostId").size() == 3; });
   early.release();
-  waitForReplies(1);
-  unanswered.release();
-  waitFor([&] { return textView().isEditable(); });
-  EXPECT_EQ(requestsTo("/apis/addCommentForPost").size(), 1u) << "other words went unasked";
-  ASSERT_TRUE(alertShown());
-  EXPECT_EQ(driver().alert()->message(), "Your comment could not be posted. Please try again.");
-  EXPECT_EQ(textView().text(), "Keep this too");
+  waitForComments(*thread, 1);
+  EXPECT_EQ(textView().text(), "");
+  const auto asks = requestsTo("/apis/getCommentsByPostId").size();
+  clock().advance(600);
+  waitForReplies();
+  EXPECT_EQ(requestsTo("/apis/getCommentsByPostId").size(), asks) << "asked again once found";
+  EXPECT_EQ(requestsTo("/apis/addCommentForPost").size(), 1u);
 }
 
 // After "Comment not confirmed" and Cancel, the thread asks the service by itself while it is in
@@ -552,16 +475,7 @@ TEST_F(CommentVCTest, AnAnswerAskedBeforeTheTimeOutDoesNotLetOtherWordsGo) {
 TEST_F(CommentVCTest, AnUnconfirmedCommentShowsByItselfOnceTheServiceHoldsIt) {
   signIn("u-42", "ada");
   auto thread = open();
-  server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
-  screen().type(textView(), "Keep this");
-  tapPost();
-  ASSERT_TRUE(server().waitForRequests(2));
-  clock().advance(50);
-  waitFor([&] {
-    settle();
-    return alertShown();
-  });
-  driver().tapAlertAction("Cancel");
+  timeOutComment("/apis/addCommentForPost", textView(), *thread->postButton(), "Keep this");
   const auto asks = [&] { return requestsTo("/apis/getCommentsByPostId").size(); };
   // Lets `seconds` pass one at a time, each ask answered before the next second; the seconds at
   // which the thread asked.
@@ -610,15 +524,8 @@ TEST_F(CommentVCTest, AnUnconfirmedCommentShowsByItselfOnceTheServiceHoldsIt) {
 TEST_F(CommentVCTest, SendAgainOnceTheCommentShowedSendsNothing) {
   signIn("u-42", "ada");
   auto thread = open();
-  server().reply("/apis/addCommentForPost", LoopbackServer::Reply::hang());
-  screen().type(textView(), "Keep this");
-  tapPost();
-  ASSERT_TRUE(server().waitForRequests(2));
-  clock().advance(50);
-  waitFor([&] {
-    settle();
-    return alertShown();
-  });
+  timeOutComment("/apis/addCommentForPost", textView(), *thread->postButton(), "Keep this",
+                 nullptr);
   server().reply(
       "/apis/getCommentsByPostId",
       json{{"status", "success"},

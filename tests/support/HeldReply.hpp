@@ -16,16 +16,19 @@ class HeldReply {
  public:
   explicit HeldReply(nlohmann::json body) : HeldReply(LoopbackServer::Reply::json(std::move(body))) {}
   explicit HeldReply(LoopbackServer::Reply reply)
-      : state_(std::make_shared<State>(std::move(reply))) {}
+      : HeldReply([reply = std::move(reply)](const LoopbackServer::Request&) { return reply; }) {}
+  // The reply `answer` makes of the request, made once the test lets it go.
+  explicit HeldReply(LoopbackServer::Handler answer)
+      : state_(std::make_shared<State>(std::move(answer))) {}
   ~HeldReply() { release(); }
   HeldReply(const HeldReply&) = delete;
   HeldReply& operator=(const HeldReply&) = delete;
 
   // What to give LoopbackServer::reply for the path.
   LoopbackServer::Handler handler() const {
-    return [state = state_](const LoopbackServer::Request&) {
+    return [state = state_](const LoopbackServer::Request& request) {
       state->gate.wait();
-      return state->reply;
+      return state->answer(request);
     };
   }
   void release() {
@@ -37,8 +40,8 @@ class HeldReply {
 
  private:
   struct State {
-    explicit State(LoopbackServer::Reply r) : reply(std::move(r)), gate(open.get_future()) {}
-    LoopbackServer::Reply reply;
+    explicit State(LoopbackServer::Handler a) : answer(std::move(a)), gate(open.get_future()) {}
+    LoopbackServer::Handler answer;
     std::promise<void> open;
     std::shared_future<void> gate;
     bool released = false;  // test thread only

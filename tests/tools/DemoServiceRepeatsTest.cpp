@@ -1,13 +1,16 @@
 // A create sent again with the same "client_key" (its first reply lost) is stored once: the
 // service answers the repeat as it answered the first, for each create the app can send again.
 // The key is the member's: the same words under another key, or another member's same key, are
-// new records.
+// new records. A comment's key sent with other words stores nothing more: the answer says so and
+// gives the comment the key stored.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <latch>
 #include <string>
+#include <thread>
 
 #include "tests/tools/DemoServiceEnvironment.hpp"
 
@@ -159,6 +162,66 @@ TEST_F(DemoServiceRepeatsTest, ACreateSentAgainWithItsKeyIsStoredOnceAndAnswered
             .value("status", ""),
         "success");
   EXPECT_EQ(number("SELECT count(*) FROM feedback"), feedback + 2);
+}
+
+// Two sends of one comment key with other words, side by side: one is stored and answered as
+// usual; the other stores nothing and is answered 409, its envelope a refusal that names the key
+// and gives, under "stored", the comment the key stored. A repeat of either then gets the same.
+TEST_F(DemoServiceRepeatsTest, OneKeySentWithOtherWordsStoresOneCommentAndSaysWhich) {
+  const auto postID = std::to_string(number("SELECT min(id) FROM posts"));
+  const auto item = std::to_string(number("SELECT min(id) FROM items"));
+  const auto before = number("SELECT count(*) FROM comments");
+  struct Answer {
+    int status = 0;
+    Json body;
+  };
+  const auto send = [&](bool onItem, const std::string& key, const std::string& words) {
+    Json body{{"user_id", "1"}, {"comment", words}, {"client_key", key}};
+    if (onItem)
+      body["item_id"] = item;
+    else
+      body["user_post_id"] = postID;
+    auto reply = post(onItem ? "/apis/addCommentForItem" : "/apis/addCommentForPost", body.dump());
+    return reply ? Answer{reply->status, Json::parse(reply->body, nullptr, false)} : Answer{};
+  };
+  constexpr int kPairs = 20;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    SCOPED_TRACE(pair);
+    const bool onItem = pair % 2 == 1;
+    const std::string key = "race-" + std::to_string(pair);
+    const std::string words[] = {"Linen " + std::to_string(pair),
+                                 "Linen " + std::to_string(pair) + " @bo"};
+    Answer answers[2];
+    std::latch ready(2);
+    std::thread racers[2];
+    for (int i = 0; i < 2; ++i)
+      racers[i] = std::thread([&, i] {
+        ready.arrive_and_wait();
+        answers[i] = send(onItem, key, words[i]);
+      });
+    for (auto& racer : racers)
+      racer.join();
+
+    const int first = answers[0].status == 200 ? 0 : 1;
+    const Answer& stored = answers[first];
+    const Answer& told = answers[1 - first];
+    ASSERT_EQ(stored.status, 200) << stored.body.dump();
+    EXPECT_EQ(stored.body.value("status", ""), "success");
+    const Json comment = stored.body.value("data", Json());
+    EXPECT_EQ(comment.value("comment", ""), words[first]);
+    EXPECT_EQ(told.status, 409) << told.body.dump();
+    EXPECT_EQ(told.body.value("status", ""), "fail");
+    EXPECT_TRUE(told.body.value("errors", Json()).contains("client_key")) << told.body.dump();
+    EXPECT_EQ(told.body.value("stored", Json()), comment) << "not told which comment was stored";
+    EXPECT_FALSE(told.body.contains("data"));
+
+    // Sent again, each is answered as it was.
+    const auto again = send(onItem, key, words[1 - first]);
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(again.body.value("stored", Json()), comment);
+    EXPECT_EQ(send(onItem, key, words[first]).body, stored.body);
+  }
+  EXPECT_EQ(number("SELECT count(*) FROM comments"), before + kPairs);
 }
 
 TEST_F(DemoServiceRepeatsTest, AKeyOfAnotherKindOfRecordOrOfNoLengthIsRefused) {

@@ -31,6 +31,18 @@ class BadRequest : public std::runtime_error {
   int status_;
 };
 
+// A create whose key already stored another record: nothing more is stored, and the answer is
+// 409 with the failure envelope naming `field` and, under "stored", the record the key stored.
+class KeyUsed : public BadRequest {
+ public:
+  KeyUsed(std::string message, std::string field, nlohmann::json stored)
+      : BadRequest(std::move(message), std::move(field), 409), stored_(std::move(stored)) {}
+  const nlohmann::json& stored() const { return stored_; }
+
+ private:
+  nlohmann::json stored_;
+};
+
 // {"status": "success", "message": ..., "data": ...}; the data is left out when null.
 Json success(std::string_view message, Json data = nullptr);
 // {"status": "fail", "message": ..., "errors": {field: message}}.

@@ -139,9 +139,18 @@ void DemoService::communityRoutes() {
       Records records(*this, db, user);
       records.requireRow(table, target, key);
       Transaction transaction(db);
-      // A repeat of a comment already stored (its first reply lost) is answered with it.
+      // A repeat of a comment already stored (its first reply lost) is answered with it; other
+      // words, or another target, under the same key store nothing and are told which comment the
+      // key stored.
       auto comment = keptRecord(db, create);
-      if (!comment) {
+      if (comment) {
+        auto stored = db.query(
+            std::string("SELECT comment, ") + column + " FROM comments WHERE id = ?", {*comment});
+        if (!stored->step() || stored->text(0) != text || stored->isNull(1) ||
+            stored->integer(1) != target)
+          throw KeyUsed("client_key already stored another comment.", "client_key",
+                        records.comment(*comment));
+      } else {
         // The column is one of the service's own literals.
         db.run(std::string("INSERT INTO comments (user_id, ") + column +
                    ", comment, timestamp) VALUES (?, ?, ?, ?)",

@@ -485,6 +485,10 @@ void DemoService::api(const std::string& path, Route route) {
       } reading{*lease};
       lease->beginReading();
       sendJson(response, 200, route(call, *lease));
+    } catch (const KeyUsed& used) {
+      auto body = failure(used.what(), used.field());
+      body["stored"] = used.stored();
+      sendJson(response, used.status(), body);
     } catch (const BadRequest& refused) {
       sendJson(response, refused.status(), failure(refused.what(), refused.field()));
     } catch (const std::exception& error) {
