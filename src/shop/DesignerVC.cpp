@@ -416,8 +416,9 @@ void DesignerVC::layoutPages() {
   itemsSpinner_->setFrame({pageWidth / 2 - 18, 40, 36, 36});
   if (dazzoableView_) {
     dazzoableView_->setFrame(dazzoableViewContainer_->bounds());
-    // The grid takes its new height in the same motion as the pages.
-    dazzoableView_->layoutIfNeeded();
+    // The grid takes its new height now, so that its range is known where it comes to rest; its
+    // cells are laid out at once, never flying from where they stood.
+    kit::View::performWithoutAnimation([this] { dazzoableView_->layoutIfNeeded(); });
   }
   swipeCorner_ = swipeRestFrame(
       bounds.size.width, std::min(foot, bounds.size.height - view()->safeAreaInsets().bottom));
@@ -553,8 +554,8 @@ void DesignerVC::keepGridEnd(const GridEnd& before) {
   const double last = grid.maximumContentOffset().y;
   if (!before.atEnd && before.offset.y <= last)
     return;
-  // At its end the grid stays at its end, its last row standing still above the swipe button
-  // while its height changes with the pages' motion; elsewhere it never stands past its end.
+  // At its end the grid stays at its end as its height changes (a flick to the end that moves
+  // the header lands there); elsewhere it never stands past its end.
   const kit::Point end{before.offset.x, before.atEnd ? last : std::min(before.offset.y, last)};
   if (gridLanding_)
     gridLanding_ = end;

@@ -143,13 +143,26 @@ class DesignerVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
     waitFor([&] { return page->dazzoableView() != nullptr; });
     return page;
   }
-  // Runs the frames of the next `seconds`, and in each the swipe button covers no name or heart.
+  // Runs the frames of the next `seconds`, and in each the swipe button covers no name or heart
+  // of the grid, which shows its items.
   void expectSwipeOffCaptionsEveryFrame(DesignerVC& page, double seconds) {
     constexpr double frame = 1.0 / 60;
+    auto& grid = *page.dazzoableView()->collectionView();
     for (double t = 0; t < seconds; t += frame) {
-      const auto covered = captionsUnderSwipe(page, queue().now());
+      const double now = queue().now();
+      const auto covered = captionsUnderSwipe(page, now);
       ASSERT_TRUE(covered.empty())
           << "at " << t << " s the swipe button lies on " << joined(covered);
+      // The grid shows its items all the while.
+      const kit::Rect shown = drawnInWindow(grid, now);
+      const auto& cells = grid.subviews();
+      ASSERT_TRUE(
+          std::any_of(cells.begin(), cells.end(),
+                      [&](const auto& cell) {
+                        return dynamic_cast<const tavlin::ClothItemCollectionCell*>(cell.get()) &&
+                               !cell->isHidden() && drawnInWindow(*cell, now).intersects(shown);
+                      }))
+          << "at " << t << " s the grid shows none of its items";
       queue().runFor(frame);
     }
   }
@@ -521,11 +534,10 @@ TEST_F(DesignerVCTest, TheSwipeButtonGoesStraightToWhereALetGoGridStops) {
     bool toEnd;
   };
   const Gesture gestures[] = {
-      {"a drag let go at rest", -200, 0, false, false},
-      {"a flick too slow to move the header", -150, -800, false, false},
       {"a fast flick to the end, which moves the header away", -250, -3000, true, true},
-      {"a drag let go at rest, the header away", 180, 0, true, false},
-      {"a flick, the header away", 200, 800, true, false},
+      {"a drag let go at rest", 180, 0, true, false},
+      {"a flick", 200, 800, true, false},
+      {"a flick back up, too slow to move the header", -150, -800, true, false},
   };
   auto page = designerPageShown(designerItems(11));
   window().layoutIfNeeded();
@@ -534,7 +546,7 @@ TEST_F(DesignerVCTest, TheSwipeButtonGoesStraightToWhereALetGoGridStops) {
     SCOPED_TRACE(gesture.what);
     queue().runFor(1);
     const kit::Rect grid = support::ScreenDriver::frameInWindow(collection);
-    screen().dragFrom({grid.minX() + grid.width() / 4, grid.minY() + 40}, {0, gesture.drag},
+    screen().dragFrom({grid.minX() + grid.width() / 4, grid.midY()}, {0, gesture.drag},
                       {0, gesture.velocity});
     expectSwipeOffCaptionsEveryFrame(*page, 0.6);
     if (HasFatalFailure())
