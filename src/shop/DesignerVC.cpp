@@ -93,18 +93,15 @@ class SwipeDisc : public kit::Button {
   }
 };
 
-// Hears a grid's scrolling for its page: wherever the content comes to rest (never while a finger
-// or the wheel still holds it), `settled` runs.
+// Hears a grid's scrolling for its page: wherever the content is put (never while a finger or the
+// wheel still holds it), `settled` runs. Where a finger or the wheel lets it go, the page hears
+// where it comes to rest as its delegate.
 class GridWatch : public kit::ScrollViewObserver {
  public:
   explicit GridWatch(std::function<void()> settled) : settled_(std::move(settled)) {}
   void scrollViewDidScroll(kit::ScrollView& grid) override {
     if (!grid.isDragging())
       settled_();
-  }
-  // The resting place is picked after this, and may be where the content already is.
-  void scrollViewWillEndDragging(kit::ScrollView&, kit::Point) override {
-    kit::MainQueue::main().async(settled_);
   }
 
  private:
@@ -414,14 +411,21 @@ void DesignerVC::layoutPages() {
   // a picture of the grid.
   const double foot = pagesFoot();
   const double gridHeight = std::clamp(foot - pagesTop, 0.0, pageHeight);
+  const std::optional<GridEnd> end = gridBeforeResize();
   dazzoableViewContainer_->setFrame({pageWidth, 0, pageWidth, gridHeight});
   itemsSpinner_->setFrame({pageWidth / 2 - 18, 40, 36, 36});
-  if (dazzoableView_)
+  if (dazzoableView_) {
     dazzoableView_->setFrame(dazzoableViewContainer_->bounds());
+    // The grid takes its new height now, so that its range is known where it comes to rest; its
+    // cells are laid out at once, never flying from where they stood.
+    kit::View::performWithoutAnimation([this] { dazzoableView_->layoutIfNeeded(); });
+  }
   swipeCorner_ = swipeRestFrame(
       bounds.size.width, std::min(foot, bounds.size.height - view()->safeAreaInsets().bottom));
   if (dazzoableView_)
     applyGridInset();
+  if (end)
+    keepGridEnd(*end);
   placeSwipeButton(swipeRestPlace(*swipeCorner_));
   pageScrollView_->setContentSize({pageWidth * std::size(kTabTitles), pageHeight});
 }
@@ -434,7 +438,8 @@ kit::Rect DesignerVC::swipeRestPlace(const kit::Rect& corner) {
   const kit::Rect pages = pageScrollView_->frame();
   const kit::Rect shown = grid.convertRectTo(grid.bounds(), pageScrollView_.get())
                               .offsetBy(pages.minX() - pages.width() * itemsPage, pages.minY());
-  const kit::Point offset = grid.contentOffset();
+  // Where the grid stands, or comes to rest where a finger or the wheel has just let it go.
+  const kit::Point offset = gridLanding_.value_or(grid.contentOffset());
   const double reach = kSwipeSide + kSwipeBounce;  // the disc over the whole of its bounce
   bool cornerClear = true;
   std::optional<double> lowestOnPicture;
@@ -488,24 +493,22 @@ void DesignerVC::placeSwipeButton(const kit::Rect& rest) {
     kit::View::performWithoutAnimation([&] { disc.setFrame(rest); });
     return;  // its bounce starts as the page appears
   }
-  if (!placed || disc.isHidden()) {
+  // Where nothing moves the page under it (the grid stopping or put somewhere), at once: any
+  // way there would pass over the names and hearts now lying under it.
+  const kit::Animation* motion = kit::Animation::current();
+  if (!placed || disc.isHidden() || !motion) {
     startSwipeBounce();
     return;
   }
   // From where it is drawn now, with the motion that moves the page under it (the detail coming
-  // or going), else on a glide of its own; its bounce starts again once it is there.
-  double duration = kSwipeGlideDuration;
-  double delay = 0;
-  auto curve = kit::AnimationOptions::curveEaseInOut;
-  if (const kit::Animation* motion = kit::Animation::current()) {
-    duration = motion->duration();
-    delay = motion->delay();
-    curve = motion->isSpring()
-                ? kit::AnimationOptions::curveEaseOut
-                : static_cast<kit::AnimationOptions>(
-                      static_cast<std::uint32_t>(motion->options()) &
-                      static_cast<std::uint32_t>(kit::AnimationOptions::curveLinear));
-  }
+  // or going); its bounce starts again once it is there.
+  const double duration = motion->duration();
+  const double delay = motion->delay();
+  const auto curve = motion->isSpring()
+                         ? kit::AnimationOptions::curveEaseOut
+                         : static_cast<kit::AnimationOptions>(
+                               static_cast<std::uint32_t>(motion->options()) &
+                               static_cast<std::uint32_t>(kit::AnimationOptions::curveLinear));
   const kit::Point drawn = disc.presentation(kit::MainQueue::main().now()).center;
   disc.layer().removeAllAnimations();
   kit::View::performWithoutAnimation([&] { disc.setCenter(drawn); });
@@ -520,8 +523,45 @@ void DesignerVC::placeSwipeButton(const kit::Rect& rest) {
 }
 
 void DesignerVC::gridDidSettle() {
-  if (swipeCorner_ && dazzoableView_)
+  // While a finger's or the wheel's let-go or the pages' new height is being handled, the page
+  // places the button itself once it is done.
+  if (swipeCorner_ && dazzoableView_ && !gridLanding_ && !resizingGrid_)
     placeSwipeButton(swipeRestPlace(*swipeCorner_));
+}
+
+std::optional<DesignerVC::GridEnd> DesignerVC::gridBeforeResize() {
+  if (!dazzoableView_ || !dazzoableView_->collectionView())
+    return std::nullopt;
+  auto& grid = *dazzoableView_->collectionView();
+  if (grid.isDragging())
+    return std::nullopt;  // a finger or the wheel holds it where it is
+  const kit::Point at = gridLanding_.value_or(grid.contentOffset());
+  // A grid just let go is at its landing before the pages' motion starts, which then runs from
+  // there.
+  if (at != grid.contentOffset()) {
+    resizingGrid_ = true;
+    kit::View::performWithoutAnimation([&] { grid.setContentOffset(at); });
+    resizingGrid_ = false;
+  }
+  // A grid at its top is at its top, even where it is no taller than its view.
+  const double top = grid.minimumContentOffset().y;
+  const double last = grid.maximumContentOffset().y;
+  return GridEnd{at, last > top + kEndTolerance && at.y >= last - kEndTolerance};
+}
+
+void DesignerVC::keepGridEnd(const GridEnd& before) {
+  auto& grid = *dazzoableView_->collectionView();
+  const double last = grid.maximumContentOffset().y;
+  if (!before.atEnd && before.offset.y <= last)
+    return;
+  // At its end the grid stays at its end as its height changes (a flick to the end that moves
+  // the header lands there); elsewhere it never stands past its end.
+  const kit::Point end{before.offset.x, before.atEnd ? last : std::min(before.offset.y, last)};
+  if (gridLanding_)
+    gridLanding_ = end;
+  resizingGrid_ = true;
+  grid.setContentOffset(end);
+  resizingGrid_ = false;
 }
 
 // The grid's last row scrolls up clear of the swipe button in its corner at the top of its
@@ -685,12 +725,21 @@ void DesignerVC::scrollViewWillEndDragging(kit::ScrollView& scrollView, kit::Poi
   applyFlick(velocity.y, scrollView.contentOffset().y);
 }
 
-void DesignerVC::dazzoableViewWillEndDragging(DazzoableView& deck, kit::Point, kit::Point&) {
+// Where the grid comes to rest is known as the finger or the wheel lets it go: the swipe button
+// goes there straight, at once or with the header where the flick moves it, so that it never
+// shows where the grid's names and hearts now lie.
+void DesignerVC::dazzoableViewWillEndDragging(DazzoableView& deck, kit::Point, kit::Point& target) {
   const auto& grid = deck.collectionView();
   if (!grid)
     return;
   const kit::Point velocity = grid->panGestureRecognizer()->velocity(&deck);
+  gridLanding_ = target;
   applyFlick(velocity.y, grid->contentOffset().y);
+  // The header's motion may have changed the grid's height, and with it where the grid can rest.
+  target = *gridLanding_;
+  if (swipeCorner_)
+    placeSwipeButton(swipeRestPlace(*swipeCorner_));
+  gridLanding_.reset();
 }
 
 void DesignerVC::noMoreItemViewDidTapExploreNow(NoMoreItemView&) {

@@ -89,8 +89,6 @@ class DesignerVC : public kit::ViewController,
   // Between the items' grid scrolled to its end and the swipe button in its corner at the top of
   // its bounce.
   static constexpr double kSwipeGap = 8;
-  // The swipe button's glide to a new place at rest, where no other motion of the page leads it.
-  static constexpr double kSwipeGlideDuration = 0.25;
   static constexpr int profilePage = 0;
   static constexpr int itemsPage = 1;
 
@@ -208,12 +206,22 @@ class DesignerVC : public kit::ViewController,
   // bounce) would lie on the name, the price or the heart under an item of the grid as it
   // stands; then, on the picture of the lowest item in view that holds it whole.
   kit::Rect swipeRestPlace(const kit::Rect& corner);
-  // Takes the swipe button to `rest`: at once where it is not in view, else gliding there with
-  // the page's motion (or on its own glide), its bounce starting again once it is there.
+  // Takes the swipe button to `rest`: at once where no motion of the page leads it (any way
+  // there would pass over what now lies under it), else with that motion, its bounce starting
+  // again once it is there.
   void placeSwipeButton(const kit::Rect& rest);
   // The grid came to rest somewhere new: the swipe button's place follows what lies under its
   // corner.
   void gridDidSettle();
+  // Where the grid stands (or lands) before the pages change height, and whether at its end.
+  struct GridEnd {
+    kit::Point offset;
+    bool atEnd = false;
+  };
+  std::optional<GridEnd> gridBeforeResize();
+  // After the pages changed height: the grid that stood at its end stands at its new end, with
+  // the pages' motion, and none stands past its end.
+  void keepGridEnd(const GridEnd& before);
   void applyGridInset();
   double screenSide() const;
 
@@ -227,6 +235,12 @@ class DesignerVC : public kit::ViewController,
   std::optional<kit::Rect> btnSwipeFrame_;
   // The swipe button's place in the grid's lower right corner, which the grid's end keeps clear.
   std::optional<kit::Rect> swipeCorner_;
+  // Where the grid comes to rest, while the page handles a finger or the wheel letting it go.
+  std::optional<kit::Point> gridLanding_;
+  // An offset this near the grid's end counts as at its end.
+  static constexpr double kEndTolerance = 0.5;
+  // The page moves the grid's content as the pages change height.
+  bool resizingGrid_ = false;
   // A tap on the swipe button waits for the items it asked for.
   bool swipeItemsLoading_ = false;
   double tabBarTop_ = kCollapsedTop;

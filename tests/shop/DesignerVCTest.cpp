@@ -85,6 +85,50 @@ GridParts gridParts(tavlin::DazzoableView& deck) {
   return parts;
 }
 
+// Where `view` is drawn in the window at `time`: its presentation within its superviews'.
+kit::Rect drawnInWindow(const kit::View& view, double time) {
+  kit::Rect drawn = view.presentation(time).bounds;
+  std::shared_ptr<kit::View> superview;
+  for (const kit::View* at = &view; (superview = at->superview()); at = superview.get()) {
+    const kit::ViewPresentation shown = at->presentation(time);
+    drawn = drawn.offsetBy(shown.center.x - shown.bounds.width() / 2 - shown.bounds.minX(),
+                           shown.center.y - shown.bounds.height() / 2 - shown.bounds.minY());
+  }
+  return drawn;
+}
+
+// The names and hearts of the grid's cells that the swipe button covers as drawn at `time`
+// (only their parts the grid shows), or none.
+std::vector<std::string> captionsUnderSwipe(DesignerVC& page, double time) {
+  auto& grid = *page.dazzoableView()->collectionView();
+  const kit::Rect shown = drawnInWindow(grid, time);
+  const kit::Rect disc = drawnInWindow(*page.btnSwipeTheEdit(), time);
+  std::vector<std::string> covered;
+  for (const auto& view : grid.subviews()) {
+    auto cell = std::dynamic_pointer_cast<tavlin::ClothItemCollectionCell>(view);
+    if (!cell || cell->isHidden())
+      continue;
+    std::vector<std::pair<std::string, const kit::View*>> parts{
+        {"a heart", cell->favoriteButton().get()}};
+    for (const auto& label : {cell->titleLabel(), cell->subtitleLabel0(), cell->subtitleLabel1()})
+      if (!label->isHidden() && !label->text().empty())
+        parts.emplace_back(label->text(), label.get());
+    for (const auto& [name, part] : parts) {
+      const auto visible = drawnInWindow(*part, time).intersection(shown);
+      if (visible && visible->intersects(disc))
+        covered.push_back(name);
+    }
+  }
+  return covered;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const auto& name : names)
+    text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 class DesignerVCTest : public support::ScreenTestEnvironment<support::ApiTestEnvironment> {
  protected:
   void SetUp() override {
@@ -98,6 +142,29 @@ class DesignerVCTest : public support::ScreenTestEnvironment<support::ApiTestEnv
     auto page = push(std::make_shared<DesignerVC>(pageDesigner()));
     waitFor([&] { return page->dazzoableView() != nullptr; });
     return page;
+  }
+  // Runs the frames of the next `seconds`, and in each the swipe button covers no name or heart
+  // of the grid, which shows its items.
+  void expectSwipeOffCaptionsEveryFrame(DesignerVC& page, double seconds) {
+    constexpr double frame = 1.0 / 60;
+    auto& grid = *page.dazzoableView()->collectionView();
+    for (double t = 0; t < seconds; t += frame) {
+      const double now = queue().now();
+      const auto covered = captionsUnderSwipe(page, now);
+      ASSERT_TRUE(covered.empty())
+          << "at " << t << " s the swipe button lies on " << joined(covered);
+      // The grid shows its items all the while.
+      const kit::Rect shown = drawnInWindow(grid, now);
+      const auto& cells = grid.subviews();
+      ASSERT_TRUE(
+          std::any_of(cells.begin(), cells.end(),
+                      [&](const auto& cell) {
+                        return dynamic_cast<const tavlin::ClothItemCollectionCell*>(cell.get()) &&
+                               !cell->isHidden() && drawnInWindow(*cell, now).intersects(shown);
+                      }))
+          << "at " << t << " s the grid shows none of its items";
+      queue().runFor(frame);
+    }
   }
   std::vector<std::string> designerPageRows(DesignerVC& page) {
     std::vector<std::string> rows;
@@ -236,7 +303,11 @@ TEST_F(DesignerVCTest, OnlyTheWebsiteAndSocialRowsOpenAndOnlyAsWebAddresses) {
     SCOPED_TRACE(row);
     opener.clear();
     support::expectOpensOnlyOnYes(
-        driver(), opener, [&, row = row] { driver().tapRow(table, {0, row}); }, address);
+        driver(), opener,
+        [&, row = row] {
+          driver().tapRow(table, {0, row});
+        },
+        address);
   }
 }
 
@@ -380,6 +451,10 @@ TEST_F(DesignerVCTest, TheSwipeButtonRestsClearOfCaptionsWhereverTheGridStopsAnd
       for (double y = top;; y = std::min(end, y + 23)) {
         SCOPED_TRACE("grid at " + std::to_string(y));
         collection.setContentOffset({0, y});
+        // Every frame from the stop on, not only once it has settled.
+        expectSwipeOffCaptionsEveryFrame(*page, 0.6);
+        if (HasFatalFailure())
+          return;
         queue().runFor(1);
         window().layoutIfNeeded();
         const kit::Rect at = rest();
@@ -442,6 +517,46 @@ TEST_F(DesignerVCTest, TheSwipeButtonRestsClearOfCaptionsWhereverTheGridStopsAnd
       }
       collection.setContentOffset({0, top});
       queue().runFor(1);
+    }
+  }
+}
+
+// Where a finger lets the grid go, the swipe button goes straight to its place where the grid comes
+// to rest: in no frame from the lift on does it lie on a name or a heart, also where a fast flick
+// moves the header. A flick to the end leaves the grid at its end (never past it, whatever the
+// header's motion does to the grid's height) with its last row above the button all the while.
+TEST_F(DesignerVCTest, TheSwipeButtonGoesStraightToWhereALetGoGridStops) {
+  struct Gesture {
+    const char* what;
+    double drag;
+    double velocity;  // of the finger as it lifts, points per second
+    bool expanded;    // the detail moved away after it
+    bool toEnd;
+  };
+  const Gesture gestures[] = {
+      {"a fast flick to the end, which moves the header away", -250, -3000, true, true},
+      {"a drag let go at rest", 180, 0, true, false},
+      {"a flick", 200, 800, true, false},
+      {"a flick back up, too slow to move the header", -150, -800, true, false},
+  };
+  auto page = designerPageShown(designerItems(11));
+  window().layoutIfNeeded();
+  auto& collection = *page->dazzoableView()->collectionView();
+  for (const auto& gesture : gestures) {
+    SCOPED_TRACE(gesture.what);
+    queue().runFor(1);
+    const kit::Rect grid = support::ScreenDriver::frameInWindow(collection);
+    screen().dragFrom({grid.minX() + grid.width() / 4, grid.midY()}, {0, gesture.drag},
+                      {0, gesture.velocity});
+    expectSwipeOffCaptionsEveryFrame(*page, 0.6);
+    if (HasFatalFailure())
+      return;
+    EXPECT_EQ(page->isDetailExpanded(), gesture.expanded);
+    EXPECT_GE(collection.contentOffset().y, collection.minimumContentOffset().y);
+    EXPECT_LE(collection.contentOffset().y, collection.maximumContentOffset().y + 1e-6)
+        << "the grid rests past its end";
+    if (gesture.toEnd) {
+      EXPECT_DOUBLE_EQ(collection.contentOffset().y, collection.maximumContentOffset().y);
     }
   }
 }
@@ -574,6 +689,15 @@ TEST_F(DesignerVCTest, TheSwipeButtonMovesWithTheHeaderWhenTheDetailComesAndGoes
     double swipeWas = swipe.presentation(queue().now()).center.y;
     screen().tap(By::identifier("DesignerVC.tab.ITEMS"));
     ASSERT_EQ(page->isDetailExpanded(), expanded);
+    const double barFrom = barWas;
+    const double swipeFrom = swipeWas;
+    const double barTo = bar.center().y;
+    const double swipeTo = page->btnSwipeFrame().value().midY();
+    ASSERT_GT(std::abs(swipeTo - swipeFrom), 20) << "the detail's motion moves no swipe button";
+    // Each frame of the header's way, the button has gone as much of its own way, no more and no
+    // less (its bounce starts again once both have arrived).
+    double worstLag = 0;
+    double worstAt = 0;
     for (double t = 0; t < 0.6; t += frame) {
       queue().runFor(frame);
       const double barNow = bar.presentation(queue().now()).center.y;
@@ -582,7 +706,17 @@ TEST_F(DesignerVCTest, TheSwipeButtonMovesWithTheHeaderWhenTheDetailComesAndGoes
       swipeStep = std::max(swipeStep, std::abs(swipeNow - swipeWas));
       barWas = barNow;
       swipeWas = swipeNow;
+      if (t + frame <= DesignerVC::kDetailAnimation + 1e-9) {
+        const double lag = std::abs((swipeNow - swipeFrom) / (swipeTo - swipeFrom) -
+                                    (barNow - barFrom) / (barTo - barFrom));
+        if (lag > worstLag) {
+          worstLag = lag;
+          worstAt = t + frame;
+        }
+      }
     }
+    EXPECT_LE(worstLag, 0.02) << "at " << worstAt << " s the swipe button has gone "
+                              << worstLag * 100 << " % of its way more or less than the header";
     EXPECT_NEAR(std::abs(bar.presentation(queue().now()).center.y -
                          (expanded ? page->tabBarTop() : DesignerVC::kCollapsedTop) -
                          DesignerVC::kTabBarHeight / 2),
