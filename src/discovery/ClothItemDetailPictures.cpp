@@ -2,6 +2,9 @@
 // plays while the header shows, and the larger picture a tap on it opens.
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "kelbrin/PopoverVC.hpp"
@@ -44,6 +47,36 @@ void collectShownTextLines(const kit::View& view,
         lines.push_back(*shown);
   for (const auto& subview : view.subviews())
     collectShownTextLines(*subview, root, clip, lines);
+}
+
+// Where a picture `width` by `height`, centred on `midX`, stands highest from `top` and ending by
+// `bottom` while it covers each of `lines` whole or stays clear of it by the text gap; nowhere
+// when it cannot.
+std::optional<kit::Rect> placedClearOfLines(double width,
+                                            double height,
+                                            double midX,
+                                            double top,
+                                            double bottom,
+                                            const std::vector<kit::Rect>& lines) {
+  std::vector<double> tops{top};
+  for (const kit::Rect& line : lines) {
+    tops.push_back(line.minY() - kLargerPictureTextGap - height);
+    tops.push_back(line.maxY() + kLargerPictureTextGap - height);
+  }
+  std::sort(tops.begin(), tops.end());
+  for (const double y : tops) {
+    if (y < top || y + height > bottom)
+      continue;
+    const kit::Rect frame(midX - width / 2, y, width, height);
+    const bool slicesNone = std::none_of(lines.begin(), lines.end(), [&](const kit::Rect& line) {
+      const kit::Rect spaced(line.minX(), line.minY() - kLargerPictureTextGap, line.width(),
+                             line.height() + 2 * kLargerPictureTextGap);
+      return frame.intersects(spaced) && !frame.contains(line);
+    });
+    if (slicesNone)
+      return frame;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -148,35 +181,45 @@ void ClothItemDetailVC::showItemImagePopover() {
   popover->image = image;
   popover->imageContentMode = slideImagesView_->imageContentMode;
   // Below the bar of the back and share discs, whose taps then close it as any tap beside it
-  // does, and above the foot of the screen; a picture too tall for that room is made smaller.
+  // does, and above the foot of the screen.
   const kit::Rect b = view()->bounds();
   const double top = topBar_->frame().maxY() + kLargerPictureMargin;
-  const double room = b.height() - view()->safeAreaInsets().bottom - kLargerPictureMargin - top;
-  double width = 0.95 * screenSide();
-  double height = width * image->size().height / image->size().width;
-  if (height > room && room > 0) {
-    width *= room / height;
-    height = room;
-  }
-  // Its foot cuts across no line of the screen's text under the dimming, which would leave
-  // half-letters below it: it ends above such a line, made smaller.
+  const double bottom = b.height() - view()->safeAreaInsets().bottom - kLargerPictureMargin;
+  const double aspect = image->size().height / image->size().width;
+  // Never smaller than the picture on the page, whose whole shown area it covers, and else the
+  // design's size; no larger than the room, which only a very tall picture fills.
+  const double largest =
+      bottom > top ? std::min(b.width(), (bottom - top) / aspect) : 0.95 * screenSide();
+  const kit::Rect onPage = slideImagesView_->shownPictureRect();
+  const double least = std::min(std::max(onPage.width(), onPage.height() / aspect), largest);
+  const double design = std::clamp(0.95 * screenSide(), least, largest);
+  // It covers each line of the screen's text under the dimming (the item's name, its price, a
+  // tab's title) whole or stays clear of it, where cutting across it would leave half-letters
+  // beside or below it: it stands lower, or is made a little larger or smaller, to end below or
+  // above such a line. Of the sizes that do, the nearest to the design's, and no smaller than the
+  // page's picture while one such fits.
   std::vector<kit::Rect> lines;
   collectShownTextLines(*view(), *view(), b, lines);
-  std::sort(lines.begin(), lines.end(),
-            [](const kit::Rect& a, const kit::Rect& c) { return a.minY() > c.minY(); });
-  for (const kit::Rect& line : lines) {
-    const double foot = top + height;
-    const bool across = line.minY() < foot + kLargerPictureTextGap && line.maxY() > foot &&
-                        line.maxX() > b.midX() - width / 2 && line.minX() < b.midX() + width / 2;
-    const double fitted = line.minY() - kLargerPictureTextGap - top;
-    if (across && fitted > 0) {
-      width *= fitted / height;
-      height = fitted;
-    }
-  }
-  const kit::Rect source(b.midX(), top, 0, 0);
+  std::vector<double> widths{design, least};
+  for (const kit::Rect& line : lines)
+    for (const double foot :
+         {line.minY() - kLargerPictureTextGap, line.maxY() + kLargerPictureTextGap})
+      if (foot > top && (foot - top) / aspect <= largest)
+        widths.push_back((foot - top) / aspect);
+  // No smaller than the page's picture first, then the nearest to the design's, then the larger.
+  const auto rank = [&](double width) {
+    return std::tuple(width < least, std::abs(width - design), -width);
+  };
+  std::sort(widths.begin(), widths.end(), [&](double x, double y) { return rank(x) < rank(y); });
+  std::optional<kit::Rect> frame;
+  for (const double width : widths)
+    if ((frame = placedClearOfLines(width, width * aspect, b.midX(), top, bottom, lines)))
+      break;
+  if (!frame)
+    frame = kit::Rect(b.midX() - design / 2, top, design, design * aspect);
+  const kit::Rect source(b.midX(), frame->minY(), 0, 0);
   (void)popover->presentPopOver(this, view(), source, kelbrin::PopoverVC::ArrowDirection::up,
-                                width, height, kit::Color::white());
+                                frame->width(), frame->height(), kit::Color::white());
 }
 
 }  // namespace tavlin

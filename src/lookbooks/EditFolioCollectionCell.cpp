@@ -9,13 +9,11 @@
 namespace tavlin {
 
 namespace {
-// The picture fills the tile but for a hairline of the tile's white about it.
+// The picture keeps a hairline of the tile's white about it, and as much between it and the
+// remove mark.
 constexpr double kEditFolioTileMargin = 2;
-// The remove mark: a small disc with a white ring, this far in from the picture's top right
-// corner.
+// The remove mark: a small dark disc in the tile's top right corner, on the tile's white.
 constexpr double kEditFolioRemoveButtonSide = 20;
-constexpr double kEditFolioRemoveRing = 1.5;
-constexpr double kEditFolioRemoveInset = 3;
 
 // Where `image` shows, fitted in whole and centred, in `box`; the whole box without one.
 kit::Rect shownPictureIn(const kit::Rect& box, const std::shared_ptr<kit::Image>& image) {
@@ -40,10 +38,7 @@ EditFolioCollectionCell::EditFolioCollectionCell(std::string reuseIdentifier)
   removeButton_ = std::make_shared<RoundedButton>();
   removeButton_->accessibilityIdentifier = kRemoveButtonIdentifier;
   removeButton_->setCornerRadius(kEditFolioRemoveButtonSide / 2);
-  removeButton_->setBackgroundColor(kit::Color::white(0, 0.7));
-  // The white ring sets the dark disc apart from a dark picture.
-  removeButton_->setBorderWidth(kEditFolioRemoveRing);
-  removeButton_->setBorderColor(kit::Color::white());
+  removeButton_->setBackgroundColor(kit::Color::white(0.3));
   registerLookbookAssets();
   removeButton_->setImage(kit::Image::named(kRemoveImageName), kit::ControlState::normal);
   removeButton_->setTintColor(kit::Color::white());
@@ -61,7 +56,7 @@ void EditFolioCollectionCell::configure(const std::shared_ptr<ClothItem>& item) 
   if (item && item->image) {
     imageView_->setImage(item->image);
   } else if (item && !item->detailImageURLs.empty() && !item->detailImageURLs.front().empty()) {
-    // The remove mark follows the picture's corner once its shape is known.
+    // The picture keeps clear of the remove mark once its shape is known.
     kit::ImageCache::shared().setImage(
         imageView_, item->detailImageURLs.front(), nullptr,
         [weak = std::weak_ptr<kit::View>(sharedAs<kit::View>())](auto, auto, const std::string&) {
@@ -80,16 +75,24 @@ void EditFolioCollectionCell::removeButtonTapped(kit::Button&) {
 void EditFolioCollectionCell::layoutSubviews() {
   kit::CollectionViewCell::layoutSubviews();
   const kit::Rect b = contentView()->bounds();
-  // The picture fills the tile, fitted in whole and centred; the remove mark stands on a ringed
-  // disc in the top right corner of the picture shown, as the item cards' add button does.
+  // The remove mark stands in the tile's top right corner, on the tile's white; the picture,
+  // fitted in whole, keeps clear of it, beside it or below it, whichever shows the picture
+  // larger: a garment's portrait picture stands to its left, a landscape one below it, each as
+  // large as the rest of the tile lets it.
   const double m = kEditFolioTileMargin;
-  imageView_->setFrame(
-      kit::Rect(m, m, std::max(0.0, b.width() - 2 * m), std::max(0.0, b.height() - 2 * m)));
-  const kit::Rect picture = shownPictureIn(imageView_->frame(), imageView_->image());
-  removeButton_->setFrame(
-      kit::Rect(picture.maxX() - kEditFolioRemoveInset - kEditFolioRemoveButtonSide,
-                picture.minY() + kEditFolioRemoveInset, kEditFolioRemoveButtonSide,
-                kEditFolioRemoveButtonSide));
+  const double side = kEditFolioRemoveButtonSide;
+  const kit::Rect mark(b.width() - m - side, m, side, side);
+  const kit::Rect beside(m, m, std::max(0.0, mark.minX() - 2 * m),
+                         std::max(0.0, b.height() - 2 * m));
+  const kit::Rect below(m, mark.maxY() + m, std::max(0.0, b.width() - 2 * m),
+                        std::max(0.0, b.height() - mark.maxY() - 2 * m));
+  const auto& image = imageView_->image();
+  const auto area = [&](const kit::Rect& box) {
+    const kit::Rect shown = shownPictureIn(box, image);
+    return shown.width() * shown.height();
+  };
+  imageView_->setFrame(image && area(below) > area(beside) ? below : beside);
+  removeButton_->setFrame(mark);
 }
 
 }  // namespace tavlin

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/Surface.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/GraphicsContext.hpp"
@@ -671,10 +673,12 @@ TEST_F(ClothItemDetailVCTest, TheLargerPictureStandsClearOfTheDiscsWhichCloseIt)
     auto detail = open(item);
     const kit::Rect slides = support::ScreenDriver::frameInWindow(*detail->slideImageContainer());
     kit::Renderer renderer(1);
-    const kit::Rect share =
-        support::ScreenDriver::frameInWindow(*screen().find(By::identifier(ClothItemDetailVC::kShareButtonIdentifier)));
+    const kit::Rect share = support::ScreenDriver::frameInWindow(
+        *screen().find(By::identifier(ClothItemDetailVC::kShareButtonIdentifier)));
     const auto shareTone = [&] {
-      return renderer.render(window()).pixel(static_cast<int>(share.midX()), static_cast<int>(share.maxY()) + 4).red;
+      return renderer.render(window())
+          .pixel(static_cast<int>(share.midX()), static_cast<int>(share.maxY()) + 4)
+          .red;
     };
     const double undimmed = shareTone();
     for (const char* disc :
@@ -686,7 +690,8 @@ TEST_F(ClothItemDetailVCTest, TheLargerPictureStandsClearOfTheDiscsWhichCloseIt)
           std::dynamic_pointer_cast<kelbrin::PopoverVC>(driver().topMostPresented());
       ASSERT_NE(popover, nullptr) << slides.minY() << " " << slides.height();
       const kit::Rect shown = support::ScreenDriver::frameInWindow(*popover->view());
-      const kit::Rect button = support::ScreenDriver::frameInWindow(*screen().find(By::identifier(disc)));
+      const kit::Rect button =
+          support::ScreenDriver::frameInWindow(*screen().find(By::identifier(disc)));
       EXPECT_GE(shown.minY(), button.maxY()) << "the picture covers the disc";
       EXPECT_TRUE(window().bounds().contains(shown));
       EXPECT_NEAR(shown.width() / shown.height(), shape.width / shape.height, 0.01);
@@ -704,45 +709,87 @@ TEST_F(ClothItemDetailVCTest, TheLargerPictureStandsClearOfTheDiscsWhichCloseIt)
   }
 }
 
-// The larger picture's foot cuts across no line of the item screen's text under the dimming (the
-// item's name, its price, the tabs), which would leave half-letters beside and below it: it ends
-// above such a line, no wider than the design's size, for pictures of several shapes.
-TEST_F(ClothItemDetailVCTest, TheLargerPicturesFootCrossesNoLineOfText) {
-  const std::function<void(const kit::View&, std::vector<kit::Rect>&)> shownLines =
-      [&](const kit::View& view, std::vector<kit::Rect>& lines) {
+// A picture of `shape` whose garment, a green block, fills its middle on a grey ground.
+std::shared_ptr<kit::Image> detailGarmentPicture(kit::Size shape) {
+  const int width = static_cast<int>(shape.width), height = static_cast<int>(shape.height);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4), 200);
+  for (int y = height / 10; y < height - height / 10; ++y)
+    for (int x = width / 5; x < width - width / 5; ++x) {
+      auto* pixel = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+      pixel[0] = 0, pixel[1] = 160, pixel[2] = 0;
+    }
+  for (std::size_t alpha = 3; alpha < rgba.size(); alpha += 4)
+    rgba[alpha] = 255;
+  return std::make_shared<kit::Image>(width, height, std::move(rgba));
+}
+
+// The box of the garment's green painted in `area` of `painted`, empty when none is.
+kit::Rect detailGarmentIn(const kit::Surface& painted, const kit::Rect& area) {
+  double left = area.maxX(), right = area.minX(), top = area.maxY(), foot = area.minY();
+  for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y)
+    for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x) {
+      const kit::Color c = painted.pixel(x, y);
+      if (c.green < 0.5 || c.red > 0.2 || c.blue > 0.2)
+        continue;
+      left = std::min(left, x + 0.0), right = std::max(right, x + 1.0);
+      top = std::min(top, y + 0.0), foot = std::max(foot, y + 1.0);
+    }
+  return left < right ? kit::Rect(left, top, right - left, foot - top) : kit::Rect();
+}
+
+// The larger picture shows the garment at least as large as the item screen does, and it covers
+// each line of the screen's text under the dimming (the item's name, its price, the tabs) whole
+// or not at all, never leaving half-letters beside or below it, for pictures of several shapes.
+TEST_F(ClothItemDetailVCTest, TheLargerPictureIsNoSmallerThanThePagesAndSlicesNoLineOfText) {
+  // The lines of text as far as the views that clip them let them show, in the window.
+  const std::function<void(const kit::View&, kit::Rect, std::vector<kit::Rect>&)> shownLines =
+      [&](const kit::View& view, kit::Rect clip, std::vector<kit::Rect>& lines) {
         if (view.isHidden() || view.alpha() <= 0)
           return;
-        if (const auto* label = dynamic_cast<const kit::Label*>(&view))
+        if (view.clipsToBounds()) {
+          const auto inside = clip.intersection(view.convertRectTo(view.bounds(), nullptr));
+          if (!inside)
+            return;
+          clip = *inside;
+        }
+        if (const auto* label = dynamic_cast<const kit::Label*>(&view);
+            label && !label->text().empty())
           for (const kit::Rect& line : label->lineRects())
-            if (!label->text().empty())
-              lines.push_back(label->convertRectTo(line, nullptr));
+            if (const auto shown = label->convertRectTo(line, nullptr).intersection(clip))
+              lines.push_back(*shown);
         for (const auto& subview : view.subviews())
-          shownLines(*subview, lines);
+          shownLines(*subview, clip, lines);
       };
   for (const kit::Size shape :
        {kit::Size{300, 400}, kit::Size{300, 360}, kit::Size{300, 450}, kit::Size{400, 300}}) {
     SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
     auto item = detailMakeItem();
-    item->image = kit::Image::filled(shape, kit::Color::gray());
+    item->image = detailGarmentPicture(shape);
     auto detail = open(item);
     const kit::Rect slides = support::ScreenDriver::frameInWindow(*detail->slideImageContainer());
+    kit::Renderer renderer(1);
+    const auto visible = slides.intersection(window().bounds());
+    ASSERT_TRUE(visible);
+    const kit::Rect onPage = detailGarmentIn(renderer.render(window()), *visible);
+    ASSERT_FALSE(onPage.isEmpty()) << "no garment on the page";
     screen().tapAt({slides.midX(), std::max(slides.minY(), 0.0) + 160});
     settle();
     const auto popover = std::dynamic_pointer_cast<kelbrin::PopoverVC>(driver().topMostPresented());
     ASSERT_NE(popover, nullptr);
     const kit::Rect shown = support::ScreenDriver::frameInWindow(*popover->view());
-    EXPECT_LE(shown.width(), 0.95 * tavlin::UIUtil::screenSide() + 0.01);
+    EXPECT_TRUE(window().bounds().contains(shown));
     EXPECT_NEAR(shown.width() / shown.height(), shape.width / shape.height, 0.01);
+    const kit::Rect larger = detailGarmentIn(renderer.render(window()), shown);
+    EXPECT_GE(larger.width(), onPage.width() - 1) << "the larger picture is narrower";
+    EXPECT_GE(larger.height(), onPage.height() - 1) << "the larger picture is lower";
     std::vector<kit::Rect> lines;
-    shownLines(*detail->view(), lines);
+    shownLines(*detail->view(), window().bounds(), lines);
     ASSERT_FALSE(lines.empty());
     for (const kit::Rect& line : lines) {
-      if (!line.intersects(window().bounds()) || line.maxX() <= shown.minX() ||
-          line.minX() >= shown.maxX())
-        continue;
-      EXPECT_FALSE(line.minY() < shown.maxY() && shown.maxY() < line.maxY())
-          << "the foot at " << shown.maxY() << " cuts across a line from " << line.minY() << " to "
-          << line.maxY();
+      const auto covered = line.intersection(shown);
+      EXPECT_TRUE(!covered || shown.contains(line))
+          << "the picture from " << shown.minY() << " to " << shown.maxY()
+          << " covers part of a line from " << line.minY() << " to " << line.maxY();
     }
     screen().tap(By::identifier(ClothItemDetailVC::kBackButtonIdentifier));  // closes it
     settle();

@@ -44,7 +44,8 @@ std::shared_ptr<ClothItem> editFolioItem(const std::string& id) {
   return ClothItem::parse(json{{"item_id", id}, {"title", "Item " + id}});
 }
 
-std::shared_ptr<FolioItem> editFolioLookbook(const std::string& id, int count,
+std::shared_ptr<FolioItem> editFolioLookbook(const std::string& id,
+                                             int count,
                                              const std::string& owner = "u-42") {
   std::vector<std::shared_ptr<ClothItem>> items;
   for (int i = 1; i <= count; ++i)
@@ -206,9 +207,8 @@ TEST_F(EditFolioVCTest, ALookbookStartedWithOneItemFromTheSheetIsCreated) {
   signIn();
   server().reply("/apis/getUserFolios", json{{"status", "success"}, {"data", json::array()}});
   bool listed = false;
-  tavlin::FolioItemService::getUserFolioList("u-42", "0", [&](auto, auto, bool, auto) {
-    listed = true;
-  });
+  tavlin::FolioItemService::getUserFolioList("u-42", "0",
+                                             [&](auto, auto, bool, auto) { listed = true; });
   waitFor([&] { return listed; });
   notifications(tavlin::NotificationName::didAddNewFolio);
 
@@ -402,11 +402,12 @@ TEST_F(EditFolioVCTest, TheCarouselShowsAGarmentWhole) {
       renderer.render(window()), support::ScreenDriver::frameInWindow(*editor->folioItemsView())));
 }
 
-// Each tile shows its garment whole, collar to hem, and nearly as large as the tile (before, the
-// picture kept to a box 30 points narrower than the tile), whatever the picture's shape and
-// however it arrives: at once, or loaded from its address after the tile was laid out. The remove
-// mark is a small disc with a white ring standing on the picture in its top right corner.
-TEST_F(EditFolioVCTest, EachTileShowsItsGarmentLargeWithTheRemoveMarkInThePicturesCorner) {
+// Each tile shows its garment whole, collar to hem, and nearly as large as the room the remove
+// mark leaves it (before, the picture kept to a box 30 points narrower than the tile), whatever
+// the picture's shape and however it arrives: at once, or loaded from its address after the tile
+// was laid out. The remove mark is a small dark disc in the tile's top right corner, clear of
+// every pixel of the picture, and takes its click.
+TEST_F(EditFolioVCTest, EachTileShowsItsGarmentLargeWithTheRemoveMarkClearOfItInTheTilesCorner) {
   signIn();
   const auto plain = [](int width, int height) {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4), 90);
@@ -432,11 +433,13 @@ TEST_F(EditFolioVCTest, EachTileShowsItsGarmentLargeWithTheRemoveMarkInThePictur
   waitFor([&] { return cells[3]->clothItemImageView()->image() != nullptr; });
   settle();
   window().layoutIfNeeded();
-  const auto withMarks = kit::Renderer(2).render(window());  // fine enough for a ring
   kit::Renderer renderer(1);
+  const auto withMarks = renderer.render(window());
   for (const auto& cell : cells)
     cell->removeButton()->setHidden(true);  // to see what lies under them
   const auto painted = renderer.render(window());
+  for (const auto& cell : cells)
+    cell->removeButton()->setHidden(false);
   for (int row = 0; row < 4; ++row) {
     SCOPED_TRACE(row);
     const auto& cell = *cells[static_cast<std::size_t>(row)];
@@ -454,24 +457,40 @@ TEST_F(EditFolioVCTest, EachTileShowsItsGarmentLargeWithTheRemoveMarkInThePictur
       }
     ASSERT_LT(left, right) << "no picture painted";
     const kit::Rect picture{left, top, right - left, foot - top};
-    EXPECT_GE(std::max(picture.width(), picture.height()), tile.width() - 6)
-        << "the picture does not fill the tile";
+    EXPECT_GE(std::max(picture.width(), picture.height()), tile.width() - 30)
+        << "the picture does not fill the room beside or below the mark";
     EXPECT_GT(std::min(picture.width(), picture.height()), (tile.width() - 30) * 0.75)
         << "the picture shows smaller than before";
     if (row == 0) {
       EXPECT_TRUE(support::showsCollarAndHem(painted, picture));
     }
-    EXPECT_TRUE(picture.contains(mark)) << "the remove mark lies partly off the picture";
-    EXPECT_LE(picture.maxX() - mark.maxX(), 5) << "the mark stands away from the corner";
-    EXPECT_LE(mark.minY() - picture.minY(), 5) << "the mark stands away from the corner";
-    EXPECT_LE(mark.width(), 0.45 * picture.width()) << "the mark is as large as the picture";
-    // Its ring: white on the top of the disc, where the picture under it is grey; inside it dark.
-    const kit::Color ring =
-        withMarks.pixel(static_cast<int>(2 * mark.midX()), static_cast<int>(2 * mark.minY()) + 1);
-    EXPECT_GE(std::min({ring.red, ring.green, ring.blue}), 0.9) << "no white ring";
-    const kit::Color inside =
-        withMarks.pixel(static_cast<int>(2 * mark.midX()), static_cast<int>(2 * mark.minY()) + 6);
-    EXPECT_LE(inside.red, 0.4) << "the disc is not dark";
+    EXPECT_TRUE(tile.contains(mark)) << "the remove mark lies partly off the tile";
+    EXPECT_LE(tile.maxX() - mark.maxX(), 4) << "the mark stands away from the tile's corner";
+    EXPECT_LE(mark.minY() - tile.minY(), 4) << "the mark stands away from the tile's corner";
+    EXPECT_LE(mark.width(), 24) << "the mark is larger than a small disc";
+    EXPECT_FALSE(mark.intersects(picture)) << "the remove mark lies on the picture";
+    // Not a pixel of the picture changes under the marks, and the disc shows dark on the white.
+    int changed = 0;
+    for (int y = static_cast<int>(picture.minY()); y < static_cast<int>(picture.maxY()); ++y)
+      for (int x = static_cast<int>(picture.minX()); x < static_cast<int>(picture.maxX()); ++x)
+        changed += painted.pixel(x, y) != withMarks.pixel(x, y);
+    EXPECT_EQ(changed, 0) << "the remove mark covers pixels of the picture";
+    const kit::Color disc =
+        withMarks.pixel(static_cast<int>(mark.minX()) + 4, static_cast<int>(mark.midY()));
+    EXPECT_LE(disc.red, 0.4) << "the disc is not dark";
+  }
+  // Each mark takes its click: the last tile's first, so that the others stay where they are.
+  for (int row = 3; row >= 0; --row) {
+    SCOPED_TRACE(row);
+    const kit::Rect mark =
+        support::ScreenDriver::frameInWindow(*cells[static_cast<std::size_t>(row)]->removeButton());
+    screen().tapAt(mark.center());
+    settle();
+    EXPECT_EQ(look->clothItems.size(), static_cast<std::size_t>(row));
+    EXPECT_EQ(
+        std::count_if(look->clothItems.begin(), look->clothItems.end(),
+                      [&](const auto& held) { return held->id == "i-" + std::to_string(row + 1); }),
+        0);
   }
 }
 

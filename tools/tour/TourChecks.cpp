@@ -1046,11 +1046,6 @@ constexpr Allowed kAllowed[] = {
      FindingKind::controlOnPicture,
      "a lookbook's heart (or edit) button sits in the top right corner of the picture shown, on a "
      "light disc of its own, as the item screen's buttons do"},
-    {{"lookbook-s-editor", "lookbook-editor", "editor-of-a-saved-lookbook"},
-     "EditFolioCollectionCell.removeButton in EditFolioVC.clothItemCollectionView",
-     FindingKind::controlOnPicture,
-     "a lookbook editor's tile shows its item's picture nearly to its edges, the remove mark on a "
-     "small ringed disc in the picture's top right corner, as an item card's add button sits"},
     {{"designer-page"}, "DesignerVC.btnSwipeTheEdit in DesignerVC", FindingKind::controlOnPicture,
      "the designer's SWIPE button floats over the items' grid on a ringed disc of its own, as a "
      "page's floating button does; the grid's last row scrolls up clear of it"},
