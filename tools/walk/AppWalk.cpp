@@ -109,7 +109,7 @@ bool AppWalk::wait(const std::string& what,
     throw Stopped{};
   const bool met = queue_.runUntil(
       [&] {
-        driver_.settle();
+        pace_.settle(driver_);
         return predicate();
       },
       timeout);

@@ -22,6 +22,7 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
+#include "tools/walk/AppClockPace.hpp"
 #include "tools/walk/ControllerDriver.hpp"
 
 namespace tavlin {
@@ -221,6 +222,7 @@ class AppWalk {
   kit::MainQueue& queue_;
   Reporter fail_;
   ControllerDriver driver_;
+  AppClockPace pace_;  // how the app's clock moves in its waits
   std::function<void(const std::string&)> onScreen_;
   TapHook aroundTap_;
   void tapped(const std::function<void()>& tap) {
