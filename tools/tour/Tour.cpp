@@ -39,6 +39,7 @@
 #include "tools/demo-service/DemoService.hpp"
 #include "tools/tour/FirstFrameCheck.hpp"
 #include "tools/walk/AppWalk.hpp"
+#include "tools/walk/Slowdown.hpp"
 
 namespace tour {
 
@@ -260,7 +261,7 @@ TourResult runTour(const std::filesystem::path& outDir,
                        cache.downloader().activeDownloadCount() == 0 &&
                        cache.waitingViewCount() == 0;
               },
-              30);
+              support::scaledWait(30));
           // Like any failure of the walk, this ends it.
           if (!arrived)
             walk.fail("the replies and pictures of " + screen + " never arrived");

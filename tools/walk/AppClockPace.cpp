@@ -13,10 +13,15 @@ void AppClockPace::settle(ControllerDriver& driver) {
   const double real = last_ ? std::chrono::duration<double>(now - *last_).count() : 0.0;
   last_ = now;
   if (tavlin::ApiRequest::awaitingReplies() == 0) {
+    ahead_ = 0;
     driver.settle();
     return;
   }
-  kit::MainQueue::main().runFor(std::min(real, kit::ViewController::kTransitionDuration));
+  ahead_ = std::max(0.0, ahead_ - real);
+  const double step =
+      std::clamp(kMostAhead - ahead_, 0.0, kit::ViewController::kTransitionDuration);
+  ahead_ += step;
+  kit::MainQueue::main().runFor(step);
 }
 
 }  // namespace support

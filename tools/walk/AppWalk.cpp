@@ -71,6 +71,7 @@
 #include "src/shop/ShopTabVC.hpp"
 #include "src/ui/TapOnText.hpp"
 #include "src/ui/UIUtil.hpp"
+#include "tools/walk/Slowdown.hpp"
 
 namespace support {
 
@@ -112,7 +113,7 @@ bool AppWalk::wait(const std::string& what,
         pace_.settle(driver_);
         return predicate();
       },
-      timeout);
+      scaledWait(timeout));
   if (!met)
     fail("waited in vain for " + what + "\n" + screen().dump());
   return met;

@@ -35,7 +35,8 @@ namespace support {
 class AppWalk {
  public:
   using Reporter = std::function<void(const std::string&)>;
-  // How long one wait of a step may take, in real seconds, unless the step says otherwise.
+  // How long one wait of a step may take, in real seconds, unless the step says otherwise (in the
+  // plain build; the sanitized build's waits are longer, see Slowdown.hpp).
   static constexpr double kWaitLimit = 20;
   struct Step {
     std::string screen;
