@@ -35,8 +35,9 @@ TEST_F(AppClockPaceTest, ARequestOnItsWayKeepsTheClockWithinReachOfRealTime) {
   server().reply("/apis/held", held.handler());
   bool timedOut = false;
   bool answered = false;
-  ApiRequest::send({.url = tavlin::ApiConfig::serviceURL("/apis/held")},
-                   [&](const auto&) { answered = true; }, [&] { timedOut = true; });
+  ApiRequest::send(
+      {.url = tavlin::ApiConfig::serviceURL("/apis/held")}, [&](const auto&) { answered = true; },
+      [&] { timedOut = true; });
   ASSERT_TRUE(server().waitForRequests(1));
   const auto realStart = std::chrono::steady_clock::now();
   before = clock().now();
