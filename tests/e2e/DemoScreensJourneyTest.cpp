@@ -16,6 +16,7 @@
 #include "src/model/User.hpp"
 #include "tests/support/ScreenTestEnvironment.hpp"
 #include "tests/tools/DemoServiceEnvironment.hpp"
+#include "tools/walk/AppClockPace.hpp"
 
 namespace {
 
@@ -31,12 +32,18 @@ class DemoScreensJourneyTest : public support::ScreenTestEnvironment<support::De
     settle();
     return screen;
   }
+  // The app's clock keeps within reach of real time while a request is on its way
+  // (AppClockPace), so that a reply slowed by a busy machine is not taken for a lost one.
   void waitSettled(const std::function<bool()>& predicate) {
     waitFor([&] {
-      settle();
+      pace_.settle(driver());
+      queue().runUntilIdle();
       return predicate();
     });
   }
+
+ private:
+  support::AppClockPace pace_;
 };
 
 TEST_F(DemoScreensJourneyTest, AGuestSeesTheHomeAndAMemberSignsInThroughTheForm) {

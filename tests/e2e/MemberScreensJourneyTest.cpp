@@ -70,6 +70,7 @@
 #include "tests/support/ScreenTestEnvironment.hpp"
 #include "tests/tools/DemoServiceEnvironment.hpp"
 #include "tools/demo-service/SampleCatalogue.hpp"
+#include "tools/walk/AppClockPace.hpp"
 
 namespace {
 
@@ -105,11 +106,14 @@ class JourneyScreensTest : public support::ScreenTestEnvironment<support::DemoSe
 
   // Runs the main queue, letting transitions finish, until `predicate` holds; the journey cannot
   // go on when it does not.
+  // The app's clock keeps pace with real time while a request is on its way (AppClockPace), so
+  // that a reply slowed by a busy machine is not taken for a lost one.
   void journeyWait(const std::function<bool()>& predicate,
                    const std::source_location where = std::source_location::current()) {
     waitFor(
         [&] {
-          settle();
+          pace_.settle(driver());
+          queue().runUntilIdle();
           return predicate();
         },
         kJourneyStepTimeout);
@@ -295,6 +299,7 @@ class JourneyScreensTest : public support::ScreenTestEnvironment<support::DemoSe
   }
 
   std::filesystem::path library_;
+  support::AppClockPace pace_;
 };
 
 TEST_F(JourneyScreensTest, AMembersWorkThroughTheScreensSurvivesLoggingOutAndAServiceRestart) {

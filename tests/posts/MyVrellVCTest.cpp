@@ -44,6 +44,20 @@ json feedPostJSON(const std::string& id, double stamp, const std::string& author
           {"post_username", "mira"}, {"post_title", "Look " + id}, {"total_fav", 5}};
 }
 
+// A stopped live stream of the service's list.
+json liveStreamJSON(const std::string& id) {
+  return {{"id", id},
+          {"user_id", "u-8"},
+          {"username", "ana"},
+          {"title", "Fitting"},
+          {"status", "stopped"},
+          {"source_connection_information",
+           {{"primary_server", "rtmp://127.0.0.1/live"},
+            {"username", "stream"},
+            {"password", "secret"},
+            {"host_port", 1935}}}};
+}
+
 json feedPage(int first, int count, double newest) {
   json data = json::array();
   for (int index = 0; index < count; ++index)
@@ -202,8 +216,14 @@ TEST_F(MyVrellVCTest, TheAgesStayTrueWhileTheFeedShowsAndANewerPostNeverReadsOld
   const double opened = kit::Date::now();
   server().reply("/apis/getFeed", json{{"status", "success"},
                                        {"data", json::array({feedPostJSON("p1", opened - 50)})}});
+  server().reply("/live_streams",
+                 json{{"status", "success"}, {"data", json::array({liveStreamJSON("s1")})}});
   auto feed = showFeed();
   waitForPosts(*feed, 1);
+  // The live streams' list, asked for beside the posts, reloads the rows when it comes: it is in
+  // before the rows are looked at, so that the one reload that is meant cannot be taken for one
+  // the ages caused.
+  waitFor([&] { return feed->liveStreamList().size() == 2; });
   settle();
   const auto age = [&](int index) {
     auto shown = row(*feed, index);
@@ -680,17 +700,7 @@ TEST_F(MyVrellVCTest, ALiveStreamOpensItsRecordingAndTheTabFeedTakesTheStreamLis
   signIn();
   server().reply("/apis/getFeed", feedPage(0, 1, 1000));
   server().reply("/live_streams",
-                 json{{"status", "success"},
-                      {"data", json::array({json{{"id", "s1"},
-                                                 {"user_id", "u-8"},
-                                                 {"username", "ana"},
-                                                 {"title", "Fitting"},
-                                                 {"status", "stopped"},
-                                                 {"source_connection_information",
-                                                  {{"primary_server", "rtmp://127.0.0.1/live"},
-                                                   {"username", "stream"},
-                                                   {"password", "secret"},
-                                                   {"host_port", 1935}}}}})}});
+                 json{{"status", "success"}, {"data", json::array({liveStreamJSON("s1")})}});
   server().reply("/get_recording", json{{"status", "success"},
                                         {"data", {{"download_url", "http://127.0.0.1:9/r.mp4"}}}});
   std::string opened;

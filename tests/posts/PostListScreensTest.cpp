@@ -711,6 +711,10 @@ TEST_F(PostListScreensTest, EveryPostListKeepsItsRowsAgesTrueWhileItShowsAndWhen
       return age() == "just now";
     });
     ASSERT_EQ(age(), "just now");
+    // Every reply in first: the feed's live streams reload its rows when they come (the reload
+    // meant), which must not be taken for one the minute caused.
+    waitForReplies();
+    settle();
     const auto shownRow = c.table(*shown)->cellForRow({0, 0});
 
     clock().advance(60);

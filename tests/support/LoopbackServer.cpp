@@ -11,6 +11,7 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tools/walk/Slowdown.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -259,7 +260,8 @@ std::size_t LoopbackServer::requestCount() const {
 bool LoopbackServer::waitForRequests(std::size_t count, double timeout) const {
   // The HTTP client sends from the main thread's loop, so the loop's sources keep being served
   // meanwhile; its tasks do not run.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(scaledWait(timeout));
   for (;;) {
     if (requestCount() >= count)
       return true;

@@ -93,9 +93,9 @@ class LoopbackServer {
   std::vector<Request> requests() const;
   std::size_t requestCount() const;
   // Blocks the calling thread (the main queue runs no task meanwhile, but keeps the HTTP client's
-  // transfers going) until `count` requests have arrived or `timeout` seconds have passed.
-  // Returns whether they arrived. Main thread only. (The default leaves room for a sanitized build
-  // on a busy machine.)
+  // transfers going) until `count` requests have arrived or `timeout` seconds have passed (the
+  // plain build's: the sanitized build waits longer, see tools/walk/Slowdown.hpp). Returns whether
+  // they arrived. Main thread only. (The default leaves room for a busy machine.)
   bool waitForRequests(std::size_t count, double timeout = 30.0) const;
 
   // Stops listening, closes hanging connections and waits for the server's threads. Idempotent;

@@ -10,6 +10,7 @@
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/ui/ImageCache.hpp"
+#include "tools/walk/Slowdown.hpp"
 
 namespace support {
 
@@ -47,6 +48,7 @@ void TestEnvironment::TearDown() {
 }
 
 void TestEnvironment::waitFor(const std::function<bool()>& predicate, double timeout) {
+  timeout = scaledWait(timeout);
   if (queue_->runUntil(predicate, timeout))
     return;
   // A failed assertion in a helper returns to the test, which would go on to use what it waited
@@ -56,7 +58,8 @@ void TestEnvironment::waitFor(const std::function<bool()>& predicate, double tim
 }
 
 bool eventually(const std::function<bool()>& predicate, double timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(scaledWait(timeout));
   while (!predicate()) {
     if (std::chrono::steady_clock::now() > deadline)
       return false;

@@ -19,7 +19,8 @@ namespace support {
 
 // Waits on the real clock, running no main queue, until `predicate` holds: for work that other
 // threads or processes finish on their own (also in a TearDown after the queue is gone). Returns
-// false when it does not within `timeout` seconds; callers fail the test then.
+// false when it does not within `timeout` seconds (the plain build's; the sanitized build waits
+// longer, see tools/walk/Slowdown.hpp); callers fail the test then.
 bool eventually(const std::function<bool()>& predicate, double timeout = 30.0);
 
 class TestEnvironment : public ::testing::Test {
@@ -32,9 +33,10 @@ class TestEnvironment : public ::testing::Test {
   const std::filesystem::path& tempDir() const { return tempDir_; }
 
   // Runs the main queue until `predicate` holds, waiting up to `timeout` real seconds for replies
-  // from other threads; when it does not, fails the test and ends it (by an exception), so that
-  // nothing uses what never came. The default is long enough for a sanitized build on a machine
-  // busy with other builds: a wait ends as soon as it is met.
+  // from other threads (the plain build's seconds: the sanitized build, which runs slower, waits
+  // as many times longer, see tools/walk/Slowdown.hpp); when it does not, fails the test and ends
+  // it (by an exception), so that nothing uses what never came. The default is long enough for a
+  // machine busy with other builds: a wait ends as soon as it is met.
   void waitFor(const std::function<bool()>& predicate, double timeout = 30.0);
   // Waits, as waitFor does, until no picture download is in flight and no view waits for a
   // picture (the virtual clock stands still meanwhile).

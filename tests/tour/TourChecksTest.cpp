@@ -27,7 +27,9 @@
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
 #include "src/ui/PagedTabBarView.hpp"
+#include "tests/support/ScreenTestEnvironment.hpp"
 #include "tests/support/TestEnvironment.hpp"
+#include "tools/tour/FirstFrameCheck.hpp"
 #include "tools/tour/TourChecks.hpp"
 
 namespace {
@@ -566,6 +568,54 @@ TEST_F(TourChecksTest, TellsWhereAScreensFirstFrameIsNotTheStateItSettlesIn) {
   EXPECT_TRUE(
       tour::firstFrameFindings(tour::firstFrameState(*root, queue().now(), true), settled, "Screen")
           .empty());
+}
+
+// A screen whose badge comes in once the screen has appeared: its first frame does not show it.
+class LateBadgeScreen : public kit::ViewController {
+ public:
+  explicit LateBadgeScreen(std::string name) : name_(std::move(name)) {}
+  void viewDidLoad() override {
+    kit::ViewController::viewDidLoad();
+    badge_ = box({10, 100, 30, 30}, true);
+    badge_->accessibilityIdentifier = name_ + ".badge";
+    badge_->setHidden(true);
+    view()->addSubview(badge_);
+  }
+  void viewDidAppear(bool animated) override {
+    kit::ViewController::viewDidAppear(animated);
+    badge_->setHidden(false);
+  }
+
+ private:
+  std::string name_;
+  std::shared_ptr<kit::View> badge_;
+};
+
+class FirstFrameCheckTest : public support::ScreenTestEnvironment<> {};
+
+// The check sees every screen that comes into the window, whether a tap opens it or a reply
+// brings it in a frame of its own: each is looked at in the first frame painted with it, and the
+// badge that comes in only once it has appeared is told on both.
+TEST_F(FirstFrameCheckTest, LooksAtTheFirstFrameOfAScreenATapOpensAndOfOneAReplyBrings) {
+  std::vector<std::string> found;
+  tour::FirstFrameCheck check(window().sharedAs<kit::Window>(), clock(), queue(),
+                              [&](const tour::Finding& finding) {
+                                EXPECT_EQ(finding.kind, FindingKind::firstFrame);
+                                found.push_back(finding.view);
+                              });
+  // A tap, looked at around it as the tour does.
+  check.look();
+  navigation().pushViewController(std::make_shared<LateBadgeScreen>("Tapped"), true);
+  ASSERT_TRUE(check.look()) << "the tapped screen is new in the window";
+  settle();
+  EXPECT_EQ(found, (std::vector<std::string>{"Tapped.badge in LateBadgeScreen"}));
+
+  // A reply, handled in a run of the main queue between two frames: no tap looks around it.
+  found.clear();
+  queue().async(
+      [&] { navigation().pushViewController(std::make_shared<LateBadgeScreen>("Replied"), true); });
+  settle();
+  EXPECT_EQ(found, (std::vector<std::string>{"Replied.badge in LateBadgeScreen"}));
 }
 
 TEST(TourAllowListTest, HoldsWhatIsMeantOnTheScreensItNames) {

@@ -1,6 +1,5 @@
 #include "tools/tour/Tour.hpp"
 
-#include <cxxabi.h>
 #include <pango/pangocairo.h>
 #include <stdlib.h>
 
@@ -16,7 +15,6 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
-#include <typeinfo>
 
 #include "kelbrin/Log.hpp"
 #include "platform/foundation/Clock.hpp"
@@ -39,7 +37,9 @@
 #include "src/app/SplashScreenVC.hpp"
 #include "src/shell/AppUtil.hpp"
 #include "tools/demo-service/DemoService.hpp"
+#include "tools/tour/FirstFrameCheck.hpp"
 #include "tools/walk/AppWalk.hpp"
+#include "tools/walk/Slowdown.hpp"
 
 namespace tour {
 
@@ -73,8 +73,6 @@ class Session {
   Session() : folder_(makeTemporaryFolder()) {
     clock_ = std::make_shared<kit::VirtualClock>();
     queue_ = std::make_shared<kit::MainQueue>(clock_);
-    frames_ = std::make_unique<FrameListener>(*queue_);
-    clock_->setListener(frames_.get());
     kit::MainQueue::install(queue_);
     // Pinned in the settings rather than written to the environment, which other threads read.
     kit::Settings::shared().pin(kit::UserDefaults::kFileSetting,
@@ -111,7 +109,6 @@ class Session {
   }
 
   ~Session() {
-    frames_->onFrame = nullptr;
     kit::resetAll();
     service_.reset();
     queue_->runUntilIdle();
@@ -133,34 +130,11 @@ class Session {
   const std::string& password() const {
     return password_;
   }
-  // Called each time the clock has run the tasks due at its time: the window would paint a frame
-  // there.
-  void setOnFrame(std::function<void()> onFrame) {
-    frames_->onFrame = std::move(onFrame);
-  }
 
  private:
-  // Between the clock and the queue, it hears each run of the tasks due.
-  class FrameListener final : public kit::VirtualClock::Listener {
-   public:
-    explicit FrameListener(kit::MainQueue& queue) : queue_(queue) {}
-    std::optional<double> nextDeadline() const override { return queue_.nextDeadline(); }
-    void runReady() override {
-      queue_.runReady();
-      if (onFrame)
-        onFrame();
-    }
-    std::function<void()> onFrame;
-
-   private:
-    kit::MainQueue& queue_;
-  };
-
   std::filesystem::path folder_;
   std::shared_ptr<kit::VirtualClock> clock_;
   std::shared_ptr<kit::MainQueue> queue_;
-  // Made after the queue and let go after it: the queue's end takes it off the clock.
-  std::unique_ptr<FrameListener> frames_;
   std::unique_ptr<demo::DemoService> service_;
   std::string password_;
 };
@@ -222,95 +196,6 @@ void writeContactSheet(const std::filesystem::path& outDir, const TourResult& re
   cairo_surface_destroy(sheet);
 }
 
-// The screen's class, without its namespace.
-std::string screenKind(const kit::ViewController& screen) {
-  int status = 0;
-  char* name = abi::__cxa_demangle(typeid(screen).name(), nullptr, nullptr, &status);
-  std::string kind = status == 0 && name ? name : typeid(screen).name();
-  std::free(name);
-  const auto colon = kind.rfind("::");
-  return colon == std::string::npos ? kind : kind.substr(colon + 2);
-}
-
-// The screens whose views are in the window, presented ones included, leaves of their
-// containers only, each once (every screen under a presenter names what it presents).
-std::vector<std::shared_ptr<kit::ViewController>> shownScreens(
-    const std::shared_ptr<kit::ViewController>& root) {
-  std::vector<std::shared_ptr<kit::ViewController>> shown;
-  std::set<const kit::ViewController*> visited;
-  std::function<void(const std::shared_ptr<kit::ViewController>&)> visit =
-      [&](const std::shared_ptr<kit::ViewController>& controller) {
-        if (!controller || !visited.insert(controller.get()).second)
-          return;
-        if (controller->isViewLoaded() && controller->view()->window() &&
-            controller->children().empty())
-          shown.push_back(controller);
-        for (const auto& child : controller->children())
-          visit(child);
-        visit(controller->presentedViewController());
-      };
-  visit(root);
-  return shown;
-}
-
-// The screens that come into the window, a tap's and a reply's alike: each is looked at in the
-// first frame the window paints with it and again once its transition has run, and what differs
-// is reported. The window paints a screen at once, before its push or presentation has run (and
-// so before it has appeared): that first frame is to show the state it settles in.
-class FirstFrameCheck {
- public:
-  FirstFrameCheck(std::shared_ptr<kit::Window> window, std::function<void(Finding)> report)
-      : window_(std::move(window)), report_(std::move(report)) {}
-
-  // The window as it would be painted at `now`: the first frame of each screen new in it is
-  // taken, and each screen whose transition has run since its first frame is compared with it.
-  // Returns whether a screen was new.
-  bool look(double now) {
-    std::erase_if(opened_, [&](Opened& opened) {
-      if (now < opened.at + kit::ViewController::kTransitionDuration)
-        return false;
-      const auto screen = opened.screen.lock();
-      if (screen && screen->isViewLoaded() && screen->view()->window()) {
-        const auto settled = firstFrameState(*screen->view(), now, false);
-        for (auto& finding : firstFrameFindings(
-                 opened.first, settled, screenKind(*screen) + " opened after " + opened.after))
-          report_(std::move(finding));
-      }
-      return true;
-    });
-    std::vector<std::weak_ptr<kit::ViewController>> shown;
-    bool opened = false;
-    for (const auto& screen : shownScreens(window_->rootViewController())) {
-      const bool known = std::any_of(shown_.begin(), shown_.end(),
-                                     [&](const auto& was) { return was.lock() == screen; });
-      if (!known) {
-        opened_.push_back({screen, now, firstFrameState(*screen->view(), now, true), pictured});
-        opened = true;
-      }
-      shown.push_back(screen);
-    }
-    shown_ = std::move(shown);
-    return opened;
-  }
-
-  // The screen the tour pictured last, which findings name.
-  std::string pictured = "the launch";
-
- private:
-  struct Opened {
-    std::weak_ptr<kit::ViewController> screen;
-    double at;
-    FrameState first;
-    std::string after;
-  };
-  std::shared_ptr<kit::Window> window_;
-  std::function<void(Finding)> report_;
-  // The screens in the window at the last look.
-  std::vector<std::weak_ptr<kit::ViewController>> shown_;
-  // Those whose transition has still to run.
-  std::vector<Opened> opened_;
-};
-
 }  // namespace
 
 std::string fileNameOf(const std::string& screen) {
@@ -351,12 +236,13 @@ TourResult runTour(const std::filesystem::path& outDir,
       BarControlCheck barControls;
       // Every screen that comes into the window, once a tap or a reply has opened it, is looked
       // at in the first frame painted with it and once its transition has run.
-      FirstFrameCheck firstFrames(delegate->window, [&](Finding finding) {
-        if (auto reason = allowedBecause(finding); !reason.empty())
-          result.allowed.emplace_back(std::move(finding), std::move(reason));
-        else
-          result.findings.push_back(std::move(finding));
-      });
+      FirstFrameCheck firstFrames(
+          delegate->window, session.clock(), session.queue(), [&](Finding finding) {
+            if (auto reason = allowedBecause(finding); !reason.empty())
+              result.allowed.emplace_back(std::move(finding), std::move(reason));
+            else
+              result.findings.push_back(std::move(finding));
+          });
       walk.setOnScreen([&](const std::string& screen) {
         const std::string name = fileNameOf(screen);
         if (!seen.insert(name).second)
@@ -375,7 +261,7 @@ TourResult runTour(const std::filesystem::path& outDir,
                        cache.downloader().activeDownloadCount() == 0 &&
                        cache.waitingViewCount() == 0;
               },
-              30);
+              support::scaledWait(30));
           // Like any failure of the walk, this ends it.
           if (!arrived)
             walk.fail("the replies and pictures of " + screen + " never arrived");
@@ -401,12 +287,11 @@ TourResult runTour(const std::filesystem::path& outDir,
             result.findings.push_back(std::move(finding));
         }
       });
-      session.setOnFrame([&] { firstFrames.look(session.queue().now()); });
       walk.setAroundTap([&](const std::function<void()>& tap) {
-        firstFrames.look(session.queue().now());
+        firstFrames.look();
         tap();
         // What the tap opened is compared once its transition has run, before the walk goes on.
-        if (firstFrames.look(session.queue().now()))
+        if (firstFrames.look())
           walk.settle();
       });
       walk.settle();
@@ -433,7 +318,6 @@ TourResult runTour(const std::filesystem::path& outDir,
       };
       std::stable_sort(result.findings.begin(), result.findings.end(),
                        [&](const Finding& a, const Finding& b) { return place(a) < place(b); });
-      session.setOnFrame(nullptr);
     }
     if (delegate->window)
       delegate->window->setRootViewController(nullptr);

@@ -71,6 +71,7 @@
 #include "src/shop/ShopTabVC.hpp"
 #include "src/ui/TapOnText.hpp"
 #include "src/ui/UIUtil.hpp"
+#include "tools/walk/Slowdown.hpp"
 
 namespace support {
 
@@ -109,10 +110,10 @@ bool AppWalk::wait(const std::string& what,
     throw Stopped{};
   const bool met = queue_.runUntil(
       [&] {
-        driver_.settle();
+        pace_.settle(driver_);
         return predicate();
       },
-      timeout);
+      scaledWait(timeout));
   if (!met)
     fail("waited in vain for " + what + "\n" + screen().dump());
   return met;

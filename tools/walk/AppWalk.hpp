@@ -22,6 +22,7 @@
 #include "platform/ui/TableView.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
+#include "tools/walk/AppClockPace.hpp"
 #include "tools/walk/ControllerDriver.hpp"
 
 namespace tavlin {
@@ -34,7 +35,8 @@ namespace support {
 class AppWalk {
  public:
   using Reporter = std::function<void(const std::string&)>;
-  // How long one wait of a step may take, in real seconds, unless the step says otherwise.
+  // How long one wait of a step may take, in real seconds, unless the step says otherwise (in the
+  // plain build; the sanitized build's waits are longer, see Slowdown.hpp).
   static constexpr double kWaitLimit = 20;
   struct Step {
     std::string screen;
@@ -221,6 +223,7 @@ class AppWalk {
   kit::MainQueue& queue_;
   Reporter fail_;
   ControllerDriver driver_;
+  AppClockPace pace_;  // how the app's clock moves in its waits
   std::function<void(const std::string&)> onScreen_;
   TapHook aroundTap_;
   void tapped(const std::function<void()>& tap) {
