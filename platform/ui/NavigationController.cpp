@@ -201,7 +201,8 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::moveTo(
       view->removeFromSuperview();
   }
   std::weak_ptr<NavigationController> weak = keepAlive;
-  runTransition(animated, [weak, oldTop, newTop, removed, onScreen, animated] {
+  const auto kind = pushed ? TransitionKind::bringsIn : TransitionKind::goesBack;
+  runTransition(animated, kind, [weak, oldTop, newTop, removed, onScreen, animated] {
     auto self = weak.lock();
     if (!self)
       return;

@@ -223,21 +223,24 @@ void Window::scheduleLayout() {
 std::shared_ptr<Touch> Window::touchDown(Point location) {
   layoutIfNeeded();
   auto touch = std::make_shared<Touch>();
-  // While a screen is being pushed, popped, presented or dismissed, a touch reaches nothing.
-  if (root_ && root_->isInTransition()) {
-    touch->phase_ = Touch::Phase::cancelled;
-    return touch;
-  }
   const double now = MainQueue::main().now();
-  touch->phase_ = Touch::Phase::began;
-  touch->timestamp_ = now;
-  touch->location_ = touch->previous_ = touch->start_ = location;
-  touch->window_ = sharedAs<Window>();
   const double dx = location.x - lastTapLocation_.x, dy = location.y - lastTapLocation_.y;
   touch->tapCount_ =
       (now - lastTapTime_ <= kMultiTapInterval && std::hypot(dx, dy) <= kMultiTapDistance)
           ? lastTapCount_ + 1
           : 1;
+  // While a screen is being pushed or presented, a touch reaches nothing, so a double tap opens
+  // one screen. The screen a way back reaches shows at once and takes touches at once; only the
+  // second tap of a double tap whose first moved screens (a double click on back) lands nowhere,
+  // as it would land on what now lies under that spot.
+  if ((root_ && root_->isBringingInAScreen()) || (touch->tapCount_ > 1 && lastTapMovedScreens_)) {
+    touch->phase_ = Touch::Phase::cancelled;
+    return touch;
+  }
+  touch->phase_ = Touch::Phase::began;
+  touch->timestamp_ = now;
+  touch->location_ = touch->previous_ = touch->start_ = location;
+  touch->window_ = sharedAs<Window>();
   touch->view_ = hitTest(location);
   for (View* v = touch->view_.get(); v; v = v->superview_) {
     const auto recognizers = v->recognizers_;
@@ -299,8 +302,10 @@ void Window::touchesUp(const Touches& touches) {
     lastTapCount_ = touch->tapCount_;
     lifted.push_back(touch);
   }
-  if (!lifted.empty())
-    deliver(Touch::Phase::ended, lifted);
+  if (lifted.empty())
+    return;
+  deliver(Touch::Phase::ended, lifted);
+  lastTapMovedScreens_ = lifted.back()->movedScreens_;
 }
 
 void Window::touchCancel(const std::shared_ptr<Touch>& touch) {
@@ -365,6 +370,7 @@ void Window::scrollWheel(Point location, Point delta) {
 }
 
 void Window::deliver(Touch::Phase phase, const Touches& touches) {
+  const auto movesBefore = screenMoves_;
   // Recognizers first, each with the touches of this event it tracks.
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
   for (const auto& touch : touches) {
@@ -456,6 +462,10 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
       r->forgetFinishedTouches();
       r->resetIfDone();
     }
+  }
+  if (screenMoves_ != movesBefore) {
+    for (const auto& touch : touches)
+      touch->movedScreens_ = true;
   }
 }
 

@@ -105,6 +105,7 @@ class Window : public View {
 
  private:
   friend class View;
+  friend class ViewController;
 
   // Resigns a first responder without asking it (see View::endEditing).
   struct ForcedResign {
@@ -135,6 +136,8 @@ class Window : public View {
   void showRoot();
   void scheduleLayout();
   void deliver(Touch::Phase phase, const Touches& touches);
+  // A screen was pushed, popped, presented or dismissed, or a page turned, in this window.
+  void screensMoved() { ++screenMoves_; }
   // The front-most view `match` accepts that a tap could reach: shown, taking touches, on screen
   // and in front of any layer that covers the window.
   std::shared_ptr<View> frontMostReachable(const std::function<bool(View&)>& match);
@@ -154,6 +157,10 @@ class Window : public View {
   double lastTapTime_ = -1e300;
   Point lastTapLocation_;
   int lastTapCount_ = 0;
+  // Whether that tap moved screens: the second tap of a double tap on its spot lands nowhere.
+  bool lastTapMovedScreens_ = false;
+  // How often screens moved; a touch whose delivery changes it moved them.
+  unsigned long screenMoves_ = 0;
 };
 
 }  // namespace kit

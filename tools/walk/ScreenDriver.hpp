@@ -149,7 +149,7 @@ class ScreenDriver {
   [[noreturn]] void fail(const std::string& message) const;
   kit::Point centreOf(const kit::View& view) const;
   // The window, once no screen is being pushed, popped, presented or dismissed: a finger lands on
-  // a screen in place, as the window takes no touches meanwhile.
+  // a screen in place (the window takes no touches while a screen comes in).
   kit::Window& stillWindow() const;
   // Makes a text field or text view the first responder, by tapping it when needed.
   void focus(kit::View& field);
