@@ -115,8 +115,8 @@ void ViewController::runTransition(bool animated,
                                    TransitionKind kind,
                                    std::function<void()> finish) {
   finishTransition();
-  if (auto window = view_ ? view_->window() : nullptr)
-    window->screensMoved();
+  if (auto window = view_ ? view_->window() : nullptr; window && kind == TransitionKind::goesBack)
+    window->wayBackActed();
   if (!animated) {
     if (finish)
       finish();

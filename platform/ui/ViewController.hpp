@@ -194,7 +194,7 @@ class ViewController : public Responder {
   // What a transition does to the screens on view.
   enum class TransitionKind { bringsIn, goesBack };
   // Runs `finish` at once, or after kTransitionDuration when animated. A new transition of this
-  // screen first completes the one in flight. The window hears that screens moved.
+  // screen first completes the one in flight. The window hears of a way back.
   void runTransition(bool animated, TransitionKind kind, std::function<void()> finish);
   void finishTransition();
 

@@ -231,9 +231,9 @@ std::shared_ptr<Touch> Window::touchDown(Point location) {
           : 1;
   // While a screen is being pushed or presented, a touch reaches nothing, so a double tap opens
   // one screen. The screen a way back reaches shows at once and takes touches at once; only the
-  // second tap of a double tap whose first moved screens (a double click on back) lands nowhere,
-  // as it would land on what now lies under that spot.
-  if ((root_ && root_->isBringingInAScreen()) || (touch->tapCount_ > 1 && lastTapMovedScreens_)) {
+  // second tap of a double tap whose first went back (a double click on back) lands nowhere, as
+  // it would land on what now lies under that spot.
+  if ((root_ && root_->isBringingInAScreen()) || (touch->tapCount_ > 1 && lastTapWentBack_)) {
     touch->phase_ = Touch::Phase::cancelled;
     return touch;
   }
@@ -305,7 +305,7 @@ void Window::touchesUp(const Touches& touches) {
   if (lifted.empty())
     return;
   deliver(Touch::Phase::ended, lifted);
-  lastTapMovedScreens_ = lifted.back()->movedScreens_;
+  lastTapWentBack_ = lifted.back()->wentBack_;
 }
 
 void Window::touchCancel(const std::shared_ptr<Touch>& touch) {
@@ -370,7 +370,7 @@ void Window::scrollWheel(Point location, Point delta) {
 }
 
 void Window::deliver(Touch::Phase phase, const Touches& touches) {
-  const auto movesBefore = screenMoves_;
+  const auto waysBackBefore = waysBack_;
   // Recognizers first, each with the touches of this event it tracks.
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
   for (const auto& touch : touches) {
@@ -463,9 +463,9 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
       r->resetIfDone();
     }
   }
-  if (screenMoves_ != movesBefore) {
+  if (waysBack_ != waysBackBefore) {
     for (const auto& touch : touches)
-      touch->movedScreens_ = true;
+      touch->wentBack_ = true;
   }
 }
 

@@ -136,8 +136,8 @@ class Window : public View {
   void showRoot();
   void scheduleLayout();
   void deliver(Touch::Phase phase, const Touches& touches);
-  // A screen was pushed, popped, presented or dismissed, or a page turned, in this window.
-  void screensMoved() { ++screenMoves_; }
+  // A screen was popped or dismissed in this window.
+  void wayBackActed() { ++waysBack_; }
   // The front-most view `match` accepts that a tap could reach: shown, taking touches, on screen
   // and in front of any layer that covers the window.
   std::shared_ptr<View> frontMostReachable(const std::function<bool(View&)>& match);
@@ -157,10 +157,11 @@ class Window : public View {
   double lastTapTime_ = -1e300;
   Point lastTapLocation_;
   int lastTapCount_ = 0;
-  // Whether that tap moved screens: the second tap of a double tap on its spot lands nowhere.
-  bool lastTapMovedScreens_ = false;
-  // How often screens moved; a touch whose delivery changes it moved them.
-  unsigned long screenMoves_ = 0;
+  // Whether that tap went back (a click on back, a sheet's Close, an alert's answer): the second
+  // tap of a double tap on its spot lands nowhere.
+  bool lastTapWentBack_ = false;
+  // How many ways back acted; a touch whose delivery changes it went back.
+  unsigned long waysBack_ = 0;
 };
 
 }  // namespace kit
