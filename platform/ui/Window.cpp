@@ -371,7 +371,21 @@ void Window::scrollWheel(Point location, Point delta) {
 
 void Window::deliver(Touch::Phase phase, const Touches& touches) {
   const auto waysBackBefore = waysBack_;
-  // Recognizers first, each with the touches of this event it tracks.
+  // Recognizers first, each with the touches of this event it tracks; then the views the touches
+  // landed on, unless a recognizer took them over.
+  const auto recognizers = recognizersTracking(touches);
+  deliverToRecognizers(phase, touches, recognizers);
+  deliverToViews(phase, touches);
+  if (phase == Touch::Phase::ended || phase == Touch::Phase::cancelled)
+    forgetFinished(touches, recognizers);
+  if (waysBack_ != waysBackBefore) {
+    for (const auto& touch : touches)
+      touch->wentBack_ = true;
+  }
+}
+
+std::vector<std::shared_ptr<GestureRecognizer>> Window::recognizersTracking(
+    const Touches& touches) {
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
   for (const auto& touch : touches) {
     for (const auto& weak : touch->recognizers_) {
@@ -381,12 +395,20 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
       }
     }
   }
-  // What has left the window since the touch came down (a screen popped or dismissed under the
-  // finger) takes no more of it: its recognizers and its view hear that the touch was cancelled.
-  const bool going = phase != Touch::Phase::began && phase != Touch::Phase::cancelled;
-  const auto leftWindow = [this](const std::shared_ptr<View>& view) {
-    return !view || view->windowPointer() != this;
-  };
+  return recognizers;
+}
+
+// What has left the window since the touch came down (a screen popped or dismissed under the
+// finger) takes no more of it: its recognizers and its view hear that the touch was cancelled.
+bool Window::leftSinceTouchDown(Touch::Phase phase, const std::shared_ptr<View>& view) const {
+  const bool goingOn = phase != Touch::Phase::began && phase != Touch::Phase::cancelled;
+  return goingOn && (!view || view->windowPointer() != this);
+}
+
+void Window::deliverToRecognizers(
+    Touch::Phase phase,
+    const Touches& touches,
+    const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers) {
   for (const auto& r : recognizers) {
     if (!r->isEnabled() || isTerminalState(r->state()))
       continue;
@@ -399,7 +421,7 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
     if (mine.empty())
       continue;
     r->lastLocation_ = r->location(nullptr);
-    if (going && leftWindow(r->view())) {
+    if (leftSinceTouchDown(phase, r->view())) {
       r->touchesCancelled(mine);
       continue;
     }
@@ -419,14 +441,15 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
         break;
     }
   }
+}
 
-  // Then the views the touches landed on, unless a recognizer took them over.
+void Window::deliverToViews(Touch::Phase phase, const Touches& touches) {
   for (const auto& touch : touches) {
     const auto view = touch->view_;
     if (!view || touch->cancelledForView_)
       continue;
     const Touches one{touch};
-    if (going && leftWindow(view)) {
+    if (leftSinceTouchDown(phase, view)) {
       touch->cancelledForView_ = true;
       if (touch->deliveredToView_)
         view->touchesCancelled(one);
@@ -452,20 +475,17 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
         break;
     }
   }
+}
 
-  if (phase == Touch::Phase::ended || phase == Touch::Phase::cancelled) {
-    std::erase_if(active_, [&](const auto& t) {
-      return std::find(touches.begin(), touches.end(), t) != touches.end();
-    });
-    for (const auto& r : recognizers) {
-      r->lastLocation_ = r->location(nullptr);
-      r->forgetFinishedTouches();
-      r->resetIfDone();
-    }
-  }
-  if (waysBack_ != waysBackBefore) {
-    for (const auto& touch : touches)
-      touch->wentBack_ = true;
+void Window::forgetFinished(const Touches& touches,
+                            const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers) {
+  std::erase_if(active_, [&](const auto& t) {
+    return std::find(touches.begin(), touches.end(), t) != touches.end();
+  });
+  for (const auto& r : recognizers) {
+    r->lastLocation_ = r->location(nullptr);
+    r->forgetFinishedTouches();
+    r->resetIfDone();
   }
 }
 

@@ -135,7 +135,21 @@ class Window : public View {
   void focusDidChange();
   void showRoot();
   void scheduleLayout();
+  // One event of the touches, to the recognizers tracking them and then to the views they landed
+  // on; each step below is one part of it.
   void deliver(Touch::Phase phase, const Touches& touches);
+  static std::vector<std::shared_ptr<GestureRecognizer>> recognizersTracking(
+      const Touches& touches);
+  // Whether `view`, which a touch came down on, has left this window since, while the touch goes
+  // on (moves or ends).
+  bool leftSinceTouchDown(Touch::Phase phase, const std::shared_ptr<View>& view) const;
+  void deliverToRecognizers(Touch::Phase phase,
+                            const Touches& touches,
+                            const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers);
+  void deliverToViews(Touch::Phase phase, const Touches& touches);
+  // The touches have ended or been cancelled: the window and their recognizers let them go.
+  void forgetFinished(const Touches& touches,
+                      const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers);
   // A screen was popped or dismissed in this window.
   void wayBackActed() { ++waysBack_; }
   // The front-most view `match` accepts that a tap could reach: shown, taking touches, on screen
