@@ -136,10 +136,49 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::moveTo(
   finishTransition();
   const auto keepAlive = std::static_pointer_cast<NavigationController>(shared_from_this());
   const auto oldStack = stack_;
-  const auto oldTop = topViewController();
+  StackMove move;
+  move.oldTop = topViewController();
+  move.animated = animated;
+  move.removed = replaceStack(std::move(stack));
+  move.newTop = topViewController();
+  move.pushed = move.newTop && !contains(oldStack, move.newTop);
+  const bool topChanged = move.newTop != move.oldTop;
 
+  const auto delegate = delegate_.lock();
+  if (topChanged && move.newTop && delegate)
+    delegate->willShow(*this, *move.newTop, animated);
+  refreshBar();
+
+  if (!viewIfLoaded() || !topChanged) {
+    completeWithoutTransition(move, topChanged, delegate);
+    return move.removed;
+  }
+  showNewTop(move);
+  move.onScreen = isVisible();
+  if (move.onScreen) {
+    if (move.oldTop)
+      move.oldTop->beginAppearanceTransition(false, animated);
+    if (move.newTop)
+      move.newTop->beginAppearanceTransition(true, animated);
+  }
+  // Going back, the screen that leaves goes from the window at once, as a pushed screen comes at
+  // once: the next frame shows the screen uncovered and nothing reaches the one leaving. The
+  // transition's time only delays the did- callbacks.
+  if (!move.pushed && move.oldTop)
+    removeFromContainer(*move.oldTop);
+  std::weak_ptr<NavigationController> weak = keepAlive;
+  const auto kind = move.pushed ? TransitionKind::bringsIn : TransitionKind::goesBack;
+  runTransition(animated, kind, [weak, move] {
+    if (auto self = weak.lock())
+      self->completeMove(move);
+  });
+  return move.removed;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::replaceStack(
+    std::vector<std::shared_ptr<ViewController>> stack) {
   std::vector<std::shared_ptr<ViewController>> removed;
-  for (const auto& controller : oldStack) {
+  for (const auto& controller : stack_) {
     if (!contains(stack, controller))
       removed.push_back(controller);
   }
@@ -149,82 +188,64 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::moveTo(
   for (const auto& controller : removed)
     controller->movingFromParent_ = true;
   updateBottomBar();
-  const auto newTop = topViewController();
-  const bool topChanged = newTop != oldTop;
-  const bool pushed = newTop && !contains(oldStack, newTop);
-
-  const auto delegate = delegate_.lock();
-  if (topChanged && newTop && delegate)
-    delegate->willShow(*this, *newTop, animated);
-  refreshBar();
-
-  const auto container = viewIfLoaded();
-  if (!container || !topChanged) {
-    for (const auto& controller : removed) {
-      detachChild(controller);
-      controller->movingFromParent_ = false;
-    }
-    if (container && topChanged && oldTop && oldTop->viewIfLoaded())
-      oldTop->viewIfLoaded()->removeFromSuperview();
-    if (topChanged && newTop && delegate)
-      delegate->didShow(*this, *newTop, animated);
-    return removed;
-  }
-
-  if (newTop) {
-    const auto view = newTop->view();
-    bar_->setHidden(isNavigationBarHidden());  // loading the view may have set hidesNavigationBar
-    view->setFrame(contentFrame());
-    const auto oldView = oldTop ? oldTop->viewIfLoaded() : nullptr;
-    if (oldView && oldView->superview() == container) {
-      if (pushed)
-        container->insertSubviewAbove(view, *oldView);
-      else
-        container->insertSubviewBelow(view, *oldView);
-    } else {
-      container->insertSubview(view, 0);
-    }
-    view->layoutIfNeeded();
-  }
-  const bool onScreen = isVisible();
-  if (onScreen) {
-    if (oldTop)
-      oldTop->beginAppearanceTransition(false, animated);
-    if (newTop)
-      newTop->beginAppearanceTransition(true, animated);
-  }
-  // Going back, the screen that leaves goes from the window at once, as a pushed screen comes at
-  // once: the next frame shows the screen uncovered and nothing reaches the one leaving. The
-  // transition's time only delays the did- callbacks.
-  if (!pushed && oldTop) {
-    if (auto view = oldTop->viewIfLoaded(); view && view->superview() == container)
-      view->removeFromSuperview();
-  }
-  std::weak_ptr<NavigationController> weak = keepAlive;
-  runTransition(animated, [weak, oldTop, newTop, removed, onScreen, animated] {
-    auto self = weak.lock();
-    if (!self)
-      return;
-    if (oldTop && oldTop != self->topViewController()) {
-      if (auto view = oldTop->viewIfLoaded(); view && view->superview() == self->viewIfLoaded())
-        view->removeFromSuperview();
-    }
-    for (const auto& controller : removed) {
-      if (!contains(self->stack_, controller))
-        self->detachChild(controller);
-    }
-    if (onScreen) {
-      if (oldTop)
-        oldTop->endAppearanceTransition();
-      if (newTop)
-        newTop->endAppearanceTransition();
-    }
-    for (const auto& controller : removed)
-      controller->movingFromParent_ = false;
-    if (auto delegate = self->delegate_.lock(); delegate && newTop)
-      delegate->didShow(*self, *newTop, animated);
-  });
   return removed;
+}
+
+void NavigationController::completeWithoutTransition(
+    const StackMove& move,
+    bool topChanged,
+    const std::shared_ptr<NavigationControllerDelegate>& delegate) {
+  for (const auto& controller : move.removed) {
+    detachChild(controller);
+    controller->movingFromParent_ = false;
+  }
+  if (viewIfLoaded() && topChanged && move.oldTop && move.oldTop->viewIfLoaded())
+    move.oldTop->viewIfLoaded()->removeFromSuperview();
+  if (topChanged && move.newTop && delegate)
+    delegate->didShow(*this, *move.newTop, move.animated);
+}
+
+void NavigationController::showNewTop(const StackMove& move) {
+  if (!move.newTop)
+    return;
+  const auto container = viewIfLoaded();
+  const auto view = move.newTop->view();
+  bar_->setHidden(isNavigationBarHidden());  // loading the view may have set hidesNavigationBar
+  view->setFrame(contentFrame());
+  const auto oldView = move.oldTop ? move.oldTop->viewIfLoaded() : nullptr;
+  if (oldView && oldView->superview() == container) {
+    if (move.pushed)
+      container->insertSubviewAbove(view, *oldView);
+    else
+      container->insertSubviewBelow(view, *oldView);
+  } else {
+    container->insertSubview(view, 0);
+  }
+  view->layoutIfNeeded();
+}
+
+void NavigationController::removeFromContainer(ViewController& controller) {
+  if (auto view = controller.viewIfLoaded(); view && view->superview() == viewIfLoaded())
+    view->removeFromSuperview();
+}
+
+void NavigationController::completeMove(const StackMove& move) {
+  if (move.oldTop && move.oldTop != topViewController())
+    removeFromContainer(*move.oldTop);
+  for (const auto& controller : move.removed) {
+    if (!contains(stack_, controller))
+      detachChild(controller);
+  }
+  if (move.onScreen) {
+    if (move.oldTop)
+      move.oldTop->endAppearanceTransition();
+    if (move.newTop)
+      move.newTop->endAppearanceTransition();
+  }
+  for (const auto& controller : move.removed)
+    controller->movingFromParent_ = false;
+  if (auto delegate = delegate_.lock(); delegate && move.newTop)
+    delegate->didShow(*this, *move.newTop, move.animated);
 }
 
 void NavigationController::setViewControllers(

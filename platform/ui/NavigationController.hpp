@@ -68,10 +68,37 @@ class NavigationController : public ViewController {
   std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const override;
 
  private:
-  // Moves to `stack`; returns the screens taken off, bottom first.
+  // One change of the stack, from the screen on top before it to the one on top after it.
+  struct StackMove {
+    std::shared_ptr<ViewController> oldTop;
+    std::shared_ptr<ViewController> newTop;
+    // The screens taken off, bottom first.
+    std::vector<std::shared_ptr<ViewController>> removed;
+    // The new top was not in the stack before.
+    bool pushed = false;
+    bool animated = false;
+    // The stack was visible when the move began: its screens appear and disappear.
+    bool onScreen = false;
+  };
+
+  // Moves to `stack`; returns the screens taken off, bottom first. Its steps follow.
   std::vector<std::shared_ptr<ViewController>> moveTo(
       std::vector<std::shared_ptr<ViewController>> stack,
       bool animated);
+  // Takes `stack` as the stack, its screens as children, marking those taken off as leaving their
+  // parent; returns them, bottom first.
+  std::vector<std::shared_ptr<ViewController>> replaceStack(
+      std::vector<std::shared_ptr<ViewController>> stack);
+  // With no view yet, or the same top: the screens taken off go at once, with no transition.
+  void completeWithoutTransition(const StackMove& move,
+                                 bool topChanged,
+                                 const std::shared_ptr<NavigationControllerDelegate>& delegate);
+  // Puts the new top's view in the container: above the old one's when pushed, else below it.
+  void showNewTop(const StackMove& move);
+  // Takes the screen's view out of the container, if it is there.
+  void removeFromContainer(ViewController& controller);
+  // The end of the transition: the screens taken off leave, and the did- callbacks run.
+  void completeMove(const StackMove& move);
   Rect contentFrame() const;
   void layoutContainer();
   // Lets the tab bar controller around this stack show or hide its bar for the new stack.

@@ -159,7 +159,7 @@ void PageViewController::setViewControllers(
   if (controllers.empty() || !controllers.front())
     return;
   turnTo(controllers.front(), false);
-  runTransition(animated, [completion = std::move(completion)] {
+  runTransition(animated, TransitionKind::bringsIn, [completion = std::move(completion)] {
     if (completion)
       completion(true);
   });

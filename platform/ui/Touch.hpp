@@ -49,6 +49,8 @@ class Touch {
   std::vector<std::weak_ptr<GestureRecognizer>> recognizers_;
   bool deliveredToView_ = false;
   bool cancelledForView_ = false;
+  // A screen was popped or dismissed while one of its phases was delivered (it clicked back).
+  bool wentBack_ = false;
 };
 
 }  // namespace kit

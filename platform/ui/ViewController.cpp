@@ -111,14 +111,19 @@ std::vector<std::shared_ptr<ViewController>> ViewController::childrenForAppearan
 
 // --- Transitions ---
 
-void ViewController::runTransition(bool animated, std::function<void()> finish) {
+void ViewController::runTransition(bool animated,
+                                   TransitionKind kind,
+                                   std::function<void()> finish) {
   finishTransition();
+  if (auto window = view_ ? view_->window() : nullptr; window && kind == TransitionKind::goesBack)
+    window->wayBackActed();
   if (!animated) {
     if (finish)
       finish();
     return;
   }
   transitionFinish_ = std::move(finish);
+  transitionKind_ = kind;
   std::weak_ptr<Object> weak = weak_from_this();
   transitionTimer_ = MainQueue::main().asyncAfter(kTransitionDuration, [weak] {
     if (auto self = std::static_pointer_cast<ViewController>(weak.lock()))
@@ -127,13 +132,21 @@ void ViewController::runTransition(bool animated, std::function<void()> finish) 
 }
 
 bool ViewController::isInTransition() const {
-  if (transitionTimer_)
+  return anyTransition([](TransitionKind) { return true; });
+}
+
+bool ViewController::isBringingInAScreen() const {
+  return anyTransition([](TransitionKind kind) { return kind == TransitionKind::bringsIn; });
+}
+
+bool ViewController::anyTransition(const std::function<bool(TransitionKind)>& match) const {
+  if (transitionTimer_ && match(transitionKind_))
     return true;
   for (const auto& child : children_) {
-    if (child->isInTransition())
+    if (child->anyTransition(match))
       return true;
   }
-  return presented_ && presented_->isInTransition();
+  return presented_ && presented_->anyTransition(match);
 }
 
 void ViewController::finishTransition() {
@@ -276,7 +289,7 @@ void ViewController::present(std::shared_ptr<ViewController> viewController,
   viewController->beginAppearanceTransition(true, animated);
 
   std::weak_ptr<ViewController> weakHost = host;
-  host->runTransition(animated,
+  host->runTransition(animated, TransitionKind::bringsIn,
                       [viewController, weakHost, coversHost, completion = std::move(completion)] {
                         viewController->beingPresented_ = false;
                         viewController->endAppearanceTransition();
@@ -341,7 +354,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
     v->removePresentedViews();
 
   std::weak_ptr<ViewController> weakHost = host;
-  host->runTransition(animated,
+  host->runTransition(animated, TransitionKind::goesBack,
                       [chain, weakHost, uncoversHost, completion = std::move(completion)] {
                         const auto host = weakHost.lock();
                         if (host && host->presented_ == chain.front())

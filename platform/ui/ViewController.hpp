@@ -171,8 +171,12 @@ class ViewController : public Responder {
   int statusBarAppearanceUpdates() const { return statusBarUpdates_; }
 
   // Whether this screen, one of its children or a screen it presents is being pushed, popped,
-  // presented or dismissed with animation: the window takes no touches meanwhile.
+  // presented or dismissed with animation.
   bool isInTransition() const;
+  // Whether, of those, one brings a screen in (a push, a presentation, a page turned): the window
+  // takes no touches meanwhile, so a double tap on what opens a screen opens it once. A way back
+  // (a pop, a dismissal) shows the screen reached at once, and that screen takes touches at once.
+  bool isBringingInAScreen() const;
 
   // Touches the root view does not handle go to its superview.
   std::shared_ptr<Responder> nextResponder() const override;
@@ -187,9 +191,11 @@ class ViewController : public Responder {
   // inside this screen's view.
   virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const;
 
+  // What a transition does to the screens on view.
+  enum class TransitionKind { bringsIn, goesBack };
   // Runs `finish` at once, or after kTransitionDuration when animated. A new transition of this
-  // screen first completes the one in flight.
-  void runTransition(bool animated, std::function<void()> finish);
+  // screen first completes the one in flight. The window hears of a way back.
+  void runTransition(bool animated, TransitionKind kind, std::function<void()> finish);
   void finishTransition();
 
   // Containers that manage their children themselves (navigation, tabs, pages) link and unlink
@@ -215,6 +221,8 @@ class ViewController : public Responder {
   void removeAsRoot();
   // Takes the view (and a popover's backdrop) out of the window.
   void removePresentedViews();
+  // Whether a transition `match` accepts runs here, in a child or in a presented screen.
+  bool anyTransition(const std::function<bool(TransitionKind)>& match) const;
 
   std::shared_ptr<View> view_;
   std::string title_;
@@ -238,6 +246,7 @@ class ViewController : public Responder {
   std::vector<std::shared_ptr<ViewController>> children_;
 
   TaskHandle transitionTimer_;
+  TransitionKind transitionKind_ = TransitionKind::bringsIn;
   std::function<void()> transitionFinish_;
   int statusBarUpdates_ = 0;
 };

@@ -223,21 +223,24 @@ void Window::scheduleLayout() {
 std::shared_ptr<Touch> Window::touchDown(Point location) {
   layoutIfNeeded();
   auto touch = std::make_shared<Touch>();
-  // While a screen is being pushed, popped, presented or dismissed, a touch reaches nothing.
-  if (root_ && root_->isInTransition()) {
-    touch->phase_ = Touch::Phase::cancelled;
-    return touch;
-  }
   const double now = MainQueue::main().now();
-  touch->phase_ = Touch::Phase::began;
-  touch->timestamp_ = now;
-  touch->location_ = touch->previous_ = touch->start_ = location;
-  touch->window_ = sharedAs<Window>();
   const double dx = location.x - lastTapLocation_.x, dy = location.y - lastTapLocation_.y;
   touch->tapCount_ =
       (now - lastTapTime_ <= kMultiTapInterval && std::hypot(dx, dy) <= kMultiTapDistance)
           ? lastTapCount_ + 1
           : 1;
+  // While a screen is being pushed or presented, a touch reaches nothing, so a double tap opens
+  // one screen. The screen a way back reaches shows at once and takes touches at once; only the
+  // second tap of a double tap whose first went back (a double click on back) lands nowhere, as
+  // it would land on what now lies under that spot.
+  if ((root_ && root_->isBringingInAScreen()) || (touch->tapCount_ > 1 && lastTapWentBack_)) {
+    touch->phase_ = Touch::Phase::cancelled;
+    return touch;
+  }
+  touch->phase_ = Touch::Phase::began;
+  touch->timestamp_ = now;
+  touch->location_ = touch->previous_ = touch->start_ = location;
+  touch->window_ = sharedAs<Window>();
   touch->view_ = hitTest(location);
   for (View* v = touch->view_.get(); v; v = v->superview_) {
     const auto recognizers = v->recognizers_;
@@ -299,8 +302,10 @@ void Window::touchesUp(const Touches& touches) {
     lastTapCount_ = touch->tapCount_;
     lifted.push_back(touch);
   }
-  if (!lifted.empty())
-    deliver(Touch::Phase::ended, lifted);
+  if (lifted.empty())
+    return;
+  deliver(Touch::Phase::ended, lifted);
+  lastTapWentBack_ = lifted.back()->wentBack_;
 }
 
 void Window::touchCancel(const std::shared_ptr<Touch>& touch) {
@@ -365,7 +370,22 @@ void Window::scrollWheel(Point location, Point delta) {
 }
 
 void Window::deliver(Touch::Phase phase, const Touches& touches) {
-  // Recognizers first, each with the touches of this event it tracks.
+  const auto waysBackBefore = waysBack_;
+  // Recognizers first, each with the touches of this event it tracks; then the views the touches
+  // landed on, unless a recognizer took them over.
+  const auto recognizers = recognizersTracking(touches);
+  deliverToRecognizers(phase, touches, recognizers);
+  deliverToViews(phase, touches);
+  if (phase == Touch::Phase::ended || phase == Touch::Phase::cancelled)
+    forgetFinished(touches, recognizers);
+  if (waysBack_ != waysBackBefore) {
+    for (const auto& touch : touches)
+      touch->wentBack_ = true;
+  }
+}
+
+std::vector<std::shared_ptr<GestureRecognizer>> Window::recognizersTracking(
+    const Touches& touches) {
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
   for (const auto& touch : touches) {
     for (const auto& weak : touch->recognizers_) {
@@ -375,12 +395,20 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
       }
     }
   }
-  // What has left the window since the touch came down (a screen popped or dismissed under the
-  // finger) takes no more of it: its recognizers and its view hear that the touch was cancelled.
-  const bool going = phase != Touch::Phase::began && phase != Touch::Phase::cancelled;
-  const auto leftWindow = [this](const std::shared_ptr<View>& view) {
-    return !view || view->windowPointer() != this;
-  };
+  return recognizers;
+}
+
+// What has left the window since the touch came down (a screen popped or dismissed under the
+// finger) takes no more of it: its recognizers and its view hear that the touch was cancelled.
+bool Window::leftSinceTouchDown(Touch::Phase phase, const std::shared_ptr<View>& view) const {
+  const bool goingOn = phase != Touch::Phase::began && phase != Touch::Phase::cancelled;
+  return goingOn && (!view || view->windowPointer() != this);
+}
+
+void Window::deliverToRecognizers(
+    Touch::Phase phase,
+    const Touches& touches,
+    const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers) {
   for (const auto& r : recognizers) {
     if (!r->isEnabled() || isTerminalState(r->state()))
       continue;
@@ -393,7 +421,7 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
     if (mine.empty())
       continue;
     r->lastLocation_ = r->location(nullptr);
-    if (going && leftWindow(r->view())) {
+    if (leftSinceTouchDown(phase, r->view())) {
       r->touchesCancelled(mine);
       continue;
     }
@@ -413,14 +441,15 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
         break;
     }
   }
+}
 
-  // Then the views the touches landed on, unless a recognizer took them over.
+void Window::deliverToViews(Touch::Phase phase, const Touches& touches) {
   for (const auto& touch : touches) {
     const auto view = touch->view_;
     if (!view || touch->cancelledForView_)
       continue;
     const Touches one{touch};
-    if (going && leftWindow(view)) {
+    if (leftSinceTouchDown(phase, view)) {
       touch->cancelledForView_ = true;
       if (touch->deliveredToView_)
         view->touchesCancelled(one);
@@ -446,16 +475,17 @@ void Window::deliver(Touch::Phase phase, const Touches& touches) {
         break;
     }
   }
+}
 
-  if (phase == Touch::Phase::ended || phase == Touch::Phase::cancelled) {
-    std::erase_if(active_, [&](const auto& t) {
-      return std::find(touches.begin(), touches.end(), t) != touches.end();
-    });
-    for (const auto& r : recognizers) {
-      r->lastLocation_ = r->location(nullptr);
-      r->forgetFinishedTouches();
-      r->resetIfDone();
-    }
+void Window::forgetFinished(const Touches& touches,
+                            const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers) {
+  std::erase_if(active_, [&](const auto& t) {
+    return std::find(touches.begin(), touches.end(), t) != touches.end();
+  });
+  for (const auto& r : recognizers) {
+    r->lastLocation_ = r->location(nullptr);
+    r->forgetFinishedTouches();
+    r->resetIfDone();
   }
 }
 

@@ -105,6 +105,7 @@ class Window : public View {
 
  private:
   friend class View;
+  friend class ViewController;
 
   // Resigns a first responder without asking it (see View::endEditing).
   struct ForcedResign {
@@ -134,7 +135,23 @@ class Window : public View {
   void focusDidChange();
   void showRoot();
   void scheduleLayout();
+  // One event of the touches, to the recognizers tracking them and then to the views they landed
+  // on; each step below is one part of it.
   void deliver(Touch::Phase phase, const Touches& touches);
+  static std::vector<std::shared_ptr<GestureRecognizer>> recognizersTracking(
+      const Touches& touches);
+  // Whether `view`, which a touch came down on, has left this window since, while the touch goes
+  // on (moves or ends).
+  bool leftSinceTouchDown(Touch::Phase phase, const std::shared_ptr<View>& view) const;
+  void deliverToRecognizers(Touch::Phase phase,
+                            const Touches& touches,
+                            const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers);
+  void deliverToViews(Touch::Phase phase, const Touches& touches);
+  // The touches have ended or been cancelled: the window and their recognizers let them go.
+  void forgetFinished(const Touches& touches,
+                      const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers);
+  // A screen was popped or dismissed in this window.
+  void wayBackActed() { ++waysBack_; }
   // The front-most view `match` accepts that a tap could reach: shown, taking touches, on screen
   // and in front of any layer that covers the window.
   std::shared_ptr<View> frontMostReachable(const std::function<bool(View&)>& match);
@@ -154,6 +171,11 @@ class Window : public View {
   double lastTapTime_ = -1e300;
   Point lastTapLocation_;
   int lastTapCount_ = 0;
+  // Whether that tap went back (a click on back, a sheet's Close, an alert's answer): the second
+  // tap of a double tap on its spot lands nowhere.
+  bool lastTapWentBack_ = false;
+  // How many ways back acted; a touch whose delivery changes it went back.
+  unsigned long waysBack_ = 0;
 };
 
 }  // namespace kit

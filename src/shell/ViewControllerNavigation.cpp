@@ -5,16 +5,36 @@
 
 namespace tavlin {
 
+namespace {
+
+// The screen of `stack` that `screen` is, or lies in (a screen shown inside a container).
+const kit::ViewController* entryIn(const kit::NavigationController& stack,
+                                   const kit::ViewController& screen) {
+  const kit::ViewController* entry = &screen;
+  for (auto up = screen.parent(); up && up.get() != &stack; up = up->parent())
+    entry = up.get();
+  return entry;
+}
+
+}  // namespace
+
 void goBack(kit::ViewController& screen, bool animated) {
   auto stack = screen.navigationController();
   if (stack && !stack->viewControllers().empty() &&
       stack->viewControllers().front().get() != &screen) {
-    stack->popViewController(animated);
+    // Only the screen on top goes back: one already popped (still leaving for the transition's
+    // time) or one that another covers takes nothing else with it.
+    if (stack->topViewController().get() == entryIn(*stack, screen))
+      stack->popViewController(animated);
     return;
   }
   // A first screen leaves with its stack: the stack is what was presented.
   kit::ViewController& presented = stack ? static_cast<kit::ViewController&>(*stack) : screen;
-  if (auto presenter = presented.presentingViewController())
+  const auto presenter = presented.presentingViewController();
+  if (!presenter)
+    return;
+  // A presentation already being dismissed is gone; its presenter stays.
+  if (const auto shown = presenter->presentedViewController(); shown && !shown->isBeingDismissed())
     presenter->dismiss(animated);
 }
 

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 
 #include "platform/foundation/Settings.hpp"
@@ -47,6 +48,71 @@ TEST_F(NavigationTest, GoBackPopsAPushedScreenAndDismissesAPresentedStackWhole) 
   tavlin::goBack(*lone, false);
   settle();
   EXPECT_FALSE(navigation().presentedViewController());
+}
+
+// A way back acts on the screen it is asked from, or on nothing. Asked again from a screen that
+// is already leaving (a second click on its own back, a reply that comes after the first), or from
+// a screen that another covers, it takes nothing else away: not the screen under a popped one, not
+// the stack that presented a dismissed one.
+TEST_F(NavigationTest, AWayBackAskedFromAScreenNotOnViewTakesNothingElseAway) {
+  struct Arranged {
+    std::shared_ptr<kit::ViewController> asked;    // the screen the way back is asked from
+    std::shared_ptr<kit::ViewController> reached;  // the screen on view once it has acted
+    int times;                                     // how often it is asked, without a pause
+  };
+  struct Case {
+    const char* what;
+    std::function<Arranged()> arrange;
+  };
+  const auto stackOf = [&](std::shared_ptr<kit::ViewController> first) {
+    auto stack = std::make_shared<kit::NavigationController>(first);
+    stack->modalPresentationStyle = kit::ModalPresentationStyle::fullScreen;
+    return stack;
+  };
+  const Case cases[] = {
+      {"a pushed screen asked twice",
+       [&] {
+         const auto under = push(blank());
+         return Arranged{push(blank()), under, 2};
+       }},
+      {"a screen under the one on view",
+       [&] {
+         const auto under = push(blank());
+         const auto top = push(blank());
+         return Arranged{under, top, 1};
+       }},
+      {"a presented stack's first screen asked twice, over a presented stack",
+       [&] {
+         const auto under = blank();
+         present(stackOf(under));
+         const auto first = blank();
+         present(stackOf(first));
+         return Arranged{first, under, 2};
+       }},
+      {"a presented screen asked twice, over a presented stack",
+       [&] {
+         const auto under = blank();
+         present(stackOf(under));
+         return Arranged{present(blank()), under, 2};
+       }},
+  };
+  const auto onView = [&]() -> std::shared_ptr<kit::ViewController> {
+    auto top = navigation().topMostPresentedViewController();
+    if (auto stack = std::dynamic_pointer_cast<kit::NavigationController>(top))
+      return stack->topViewController();
+    return top;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Arranged arranged = c.arrange();
+    for (int i = 0; i < arranged.times; ++i)
+      tavlin::goBack(*arranged.asked, true);
+    settle();
+    EXPECT_EQ(onView(), arranged.reached);
+    navigation().dismiss(false);
+    navigation().popToRootViewController(false);
+    settle();
+  }
 }
 
 TEST_F(NavigationTest, PushOrPresentPushesOnAStackElsePresentsFullScreen) {

@@ -8,8 +8,8 @@
 #include "platform/foundation/MainQueue.hpp"
 #include "platform/ui/TextField.hpp"
 #include "platform/ui/TextView.hpp"
-#include "platform/ui/ViewController.hpp"
 #include "platform/ui/Utf16.hpp"
+#include "platform/ui/ViewController.hpp"
 
 namespace support {
 
@@ -145,9 +145,18 @@ void ScreenDriver::tap(const kit::View& view) {
   tapAt(centreOf(view));
 }
 
+std::shared_ptr<kit::Touch> ScreenDriver::fingerDown(kit::Point point) {
+  auto touch = stillWindow().touchDown(point);
+  if (touch->phase() == kit::Touch::Phase::cancelled) {
+    wait(kit::Window::kMultiTapInterval);
+    touch = stillWindow().touchDown(point);
+  }
+  return touch;
+}
+
 void ScreenDriver::tapAt(kit::Point point) {
-  kit::Window& w = stillWindow();
-  auto touch = w.touchDown(point);
+  kit::Window& w = window();
+  auto touch = fingerDown(point);
   wait(kTapHold);
   w.touchUp(touch);
   pump();
@@ -165,8 +174,8 @@ void ScreenDriver::doubleTap(const kit::View& view) {
 }
 
 void ScreenDriver::longPress(const kit::View& view, double seconds) {
-  kit::Window& w = stillWindow();
-  auto touch = w.touchDown(centreOf(view));
+  kit::Window& w = window();
+  auto touch = fingerDown(centreOf(view));
   wait(seconds);
   w.touchUp(touch);
   pump();
@@ -177,8 +186,8 @@ void ScreenDriver::drag(const kit::View& view, kit::Point translation, kit::Poin
 }
 
 void ScreenDriver::dragFrom(kit::Point start, kit::Point translation, kit::Point velocity) {
-  kit::Window& w = stillWindow();
-  auto touch = w.touchDown(start);
+  kit::Window& w = window();
+  auto touch = fingerDown(start);
   // Reach the point one final sample short of the end, then make the last sample move at the
   // requested velocity, which is what the recognizers read when the finger lifts.
   const kit::Point end = start + translation;
@@ -210,7 +219,7 @@ void ScreenDriver::pressKey(kit::Key key) {
 
 ScreenDriver::Finger ScreenDriver::press(const kit::View& view) {
   const kit::Point start = centreOf(view);
-  return Finger(*this, stillWindow().touchDown(start), start);
+  return Finger(*this, fingerDown(start), start);
 }
 
 void ScreenDriver::Finger::moveTo(kit::Point translation) {

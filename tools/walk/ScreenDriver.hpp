@@ -149,8 +149,12 @@ class ScreenDriver {
   [[noreturn]] void fail(const std::string& message) const;
   kit::Point centreOf(const kit::View& view) const;
   // The window, once no screen is being pushed, popped, presented or dismissed: a finger lands on
-  // a screen in place, as the window takes no touches meanwhile.
+  // a screen in place (the window takes no touches while a screen comes in).
   kit::Window& stillWindow() const;
+  // Puts a finger down at `point` in the still window. A tap the window lets go, as the second of
+  // a double tap on a spot where a way back just acted, is tapped again once the double-tap
+  // interval is over, as a person whose tap did nothing taps again.
+  std::shared_ptr<kit::Touch> fingerDown(kit::Point point);
   // Makes a text field or text view the first responder, by tapping it when needed.
   void focus(kit::View& field);
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <thread>
 #include <tuple>
@@ -1013,16 +1014,26 @@ TEST_F(DesktopWindowTest, AnAnimationIsShownFrameByFrameUntilItEnds) {
 // The way back answers in the frame after the click, while the transition's 0.35 s have not
 // passed: back shows the screen below, a sheet's Close the screen under the sheet, an alert's
 // answer the screen under the alert, and an answer that leaves the screen too ("Discard") the
-// screen it goes back to. A second click on back while the pop runs goes nowhere, and when the
-// transition is over the window still shows that first frame.
-TEST_F(DesktopWindowTest, TheWayBackShowsInTheFrameAfterTheClick) {
-  const auto plain = [](const char* title, kit::Color colour) {
+// screen it goes back to. The second click of a double click goes nowhere, the screen reached
+// takes a tap elsewhere 100 ms after the way back, and when the transition is over the window
+// still shows that first frame.
+TEST_F(DesktopWindowTest, TheWayBackShowsInTheFrameAfterTheClickAndTakesTapsAtOnce) {
+  // Each screen's counting button, by title, and the screens a tap on it reached.
+  std::map<std::string, std::shared_ptr<kit::Button>> counters;
+  std::vector<std::string> tapped;
+  const auto plain = [&](const char* title, kit::Color colour) {
     auto made = std::make_shared<kit::ViewController>();
     made->setTitle(title);
     made->view()->setBackgroundColor(colour);
     auto label = std::make_shared<kit::Label>(Rect(16, 120, 300, 44));
     label->setText(title);
     made->view()->addSubview(label);
+    auto counter = std::make_shared<kit::Button>(Rect(16, 600, 200, 44), kit::ButtonType::custom);
+    counter->setBackgroundColor(kit::Color{0.2, 0.6, 0.4, 1});
+    counter->addAction(kit::ControlEvent::touchUpInside,
+                       [&tapped, title](kit::Control&) { tapped.emplace_back(title); });
+    made->view()->addSubview(counter);
+    counters[title] = counter;
     return made;
   };
   const auto list = plain("List", kit::Color::white());
@@ -1106,7 +1117,13 @@ TEST_F(DesktopWindowTest, TheWayBackShowsInTheFrameAfterTheClick) {
     const kit::Surface first = desktop->readPixels();
     EXPECT_GT(rendertest::largestChannelDifference(first, before), 30)
         << "the frame after the click shows where it led";
-    click(at);  // again, while the transition runs
+    click(at);  // again, as a double click: while the transition runs
+    EXPECT_TRUE(tapped.empty());
+    windowClock->moveAhead(0.1);
+    click(centre(*counters.at(c.reached.back())));
+    EXPECT_EQ(tapped, std::vector<std::string>{c.reached.back()})
+        << "the screen reached took a tap 100 ms after the way back";
+    tapped.clear();
     pass();
     EXPECT_EQ(stack(), c.reached);
     EXPECT_FALSE(nav->presentedViewController());

@@ -341,8 +341,11 @@ TEST_F(NavigationControllerDeathTest, AStackPushedOnAStackStopsTheCheckedBuild) 
 }
 #endif
 // A double tap on what pushes a screen opens it once: the second tap lands while the screen is
-// being pushed, and taps reach screens again once it is in place.
-TEST_F(ControllerTest, NoTapLandsWhileAScreenIsPushedPoppedPresentedOrDismissed) {
+// being pushed, and taps reach screens again once it is in place. A way back (a pop, a dismissal)
+// shows the screen reached at once, and that screen takes a tap at once: a double tap on what goes
+// back goes back one screen, as its second tap, on the spot of the first, is the one let go.
+TEST_F(ControllerTest,
+       NoTapLandsWhileAScreenIsPushedOrPresentedAndTheScreenReachedByAWayBackTakesOneAtOnce) {
   auto root = screen("root");
   auto nav = std::make_shared<kit::NavigationController>(root);
   window->setRootViewController(nav);
@@ -372,10 +375,15 @@ TEST_F(ControllerTest, NoTapLandsWhileAScreenIsPushedPoppedPresentedOrDismissed)
   window->addSubview(counter);
   auto sheet = screen("sheet");
   sheet->modalPresentationStyle = kit::ModalPresentationStyle::overFullScreen;
-  const std::pair<const char*, std::function<void()>> transitions[] = {
-      {"pop", [&] { nav->popViewController(true); }},
-      {"present", [&] { nav->present(sheet, true); }},
-      {"dismiss", [&] { sheet->dismiss(true); }},
+  struct Transition {
+    const char* what;
+    std::function<void()> start;
+    int tapsAtOnce;  // of a tap while it runs
+  };
+  const Transition transitions[] = {
+      {"pop", [&] { nav->popViewController(true); }, 1},
+      {"present", [&] { nav->present(sheet, true); }, 0},
+      {"dismiss", [&] { sheet->dismiss(true); }, 1},
   };
   // A finger that lands at once, without waiting for the screens to be in place.
   const auto tapNow = [&](const kit::View& view) {
@@ -383,17 +391,33 @@ TEST_F(ControllerTest, NoTapLandsWhileAScreenIsPushedPoppedPresentedOrDismissed)
     window->touchUp(touch);
     queue().runUntilIdle();
   };
-  for (const auto& [name, start] : transitions) {
-    SCOPED_TRACE(name);
-    start();
+  for (const auto& t : transitions) {
+    SCOPED_TRACE(t.what);
+    t.start();
     window->bringSubviewToFront(*counter);
     tapNow(*counter);
-    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(taps, t.tapsAtOnce);
     driver.settle();
     driver.screen().tap(*counter);
-    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(taps, t.tapsAtOnce + 1);
     taps = 0;
   }
+
+  // Each screen's back, in the same place, pops it; a double tap on it goes back one screen.
+  nav->pushViewController(screen("last"), false);
+  for (const auto& shown : nav->viewControllers()) {
+    auto back = std::make_shared<kit::Button>(kit::Rect{40, 100, 200, 60});
+    back->addAction(kit::ControlEvent::touchUpInside,
+                    [&](kit::Control&) { nav->popViewController(true); });
+    shown->view()->addSubview(back);
+  }
+  ASSERT_EQ(nav->viewControllers().size(), 3u);
+  const auto& back = *nav->topViewController()->view()->subviews().back();
+  const kit::Point backAt = back.convertRectTo(back.bounds(), nullptr).center();
+  for (int tap = 0; tap < 2; ++tap)
+    window->touchUp(window->touchDown(backAt));
+  queue().runUntilIdle();
+  EXPECT_EQ(nav->viewControllers().size(), 2u) << "the second tap went back no further";
 }
 
 // A screen popped or dismissed leaves the window at once, its did- callbacks still after the
