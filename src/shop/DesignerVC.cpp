@@ -94,18 +94,23 @@ class SwipeDisc : public kit::Button {
 };
 
 // Hears a grid's scrolling for its page: wherever the content is put (never while a finger or the
-// wheel still holds it), `settled` runs. Where a finger or the wheel lets it go, the page hears
-// where it comes to rest as its delegate.
+// wheel still holds it), `settled` runs; at each turn of the wheel, which puts the content where
+// it stands at once, `turned` runs. Where a finger or the wheel lets it go, the page hears where
+// it comes to rest as its delegate.
 class GridWatch : public kit::ScrollViewObserver {
  public:
-  explicit GridWatch(std::function<void()> settled) : settled_(std::move(settled)) {}
+  GridWatch(std::function<void()> settled, std::function<void()> turned)
+      : settled_(std::move(settled)), turned_(std::move(turned)) {}
   void scrollViewDidScroll(kit::ScrollView& grid) override {
     if (!grid.isDragging())
       settled_();
+    else if (grid.isWheelScrolling())
+      turned_();
   }
 
  private:
   std::function<void()> settled_;
+  std::function<void()> turned_;
 };
 
 }  // namespace
@@ -430,39 +435,55 @@ void DesignerVC::layoutPages() {
   pageScrollView_->setContentSize({pageWidth * std::size(kTabTitles), pageHeight});
 }
 
-kit::Rect DesignerVC::swipeRestPlace(const kit::Rect& corner) {
+DesignerVC::SwipeColumn DesignerVC::swipeColumn(const kit::Rect& place) {
+  SwipeColumn column;
   if (!dazzoableView_ || !dazzoableView_->collectionView())
-    return corner;
+    return column;
   auto& grid = *dazzoableView_->collectionView();
   // The grid's part in view, as it stands with the items' page in view, in the page's view.
   const kit::Rect pages = pageScrollView_->frame();
-  const kit::Rect shown = grid.convertRectTo(grid.bounds(), pageScrollView_.get())
-                              .offsetBy(pages.minX() - pages.width() * itemsPage, pages.minY());
+  column.shown = grid.convertRectTo(grid.bounds(), pageScrollView_.get())
+                     .offsetBy(pages.minX() - pages.width() * itemsPage, pages.minY());
+  const kit::Rect& shown = column.shown;
   // Where the grid stands, or comes to rest where a finger or the wheel has just let it go.
   const kit::Point offset = gridLanding_.value_or(grid.contentOffset());
-  const double reach = kSwipeSide + kSwipeBounce;  // the disc over the whole of its bounce
-  bool cornerClear = true;
-  std::optional<double> lowestOnPicture;
   for (int item = 0; item < grid.numberOfItemsInSection(0); ++item) {
     const auto attributes = grid.layoutAttributesForItem(kit::IndexPath::forItem(item, 0));
     if (!attributes)
       continue;
     const kit::Rect cell =
         attributes->frame.offsetBy(shown.minX() - offset.x, shown.minY() - offset.y);
-    if (cell.maxX() <= corner.minX() || cell.minX() >= corner.maxX() ||
-        cell.maxY() <= shown.minY() || cell.minY() >= shown.maxY())
+    if (cell.maxX() <= place.minX() || cell.minX() >= place.maxX() || cell.maxY() <= shown.minY() ||
+        cell.minY() >= shown.maxY())
       continue;
     // The picture fills the cell's top; the name, the heart and the other lines lie below it.
     const double pictureFoot =
         cell.minY() +
         std::min(cell.height(), cell.width() * ClothItemCollectionCell::kPictureHeightRatio);
-    if (corner.maxY() > pictureFoot && corner.maxY() - reach < cell.maxY())
-      cornerClear = false;
-    const double bottom = std::min(corner.maxY(), pictureFoot - kSwipePictureInset);
-    if (bottom - reach >= std::max(cell.minY(), shown.minY()) + kSwipePictureInset)
+    column.items.push_back({cell, pictureFoot});
+  }
+  return column;
+}
+
+bool DesignerVC::swipeOnCaption(const kit::Rect& at, const SwipeColumn& column) {
+  const double reach = kSwipeSide + kSwipeBounce;  // the disc over the whole of its bounce
+  return std::any_of(column.items.begin(), column.items.end(), [&](const SwipeColumn::Item& item) {
+    return at.maxY() > item.pictureFoot && at.maxY() - reach < item.cell.maxY();
+  });
+}
+
+kit::Rect DesignerVC::swipeRestPlace(const kit::Rect& corner) {
+  const SwipeColumn column = swipeColumn(corner);
+  if (!swipeOnCaption(corner, column))
+    return corner;
+  const double reach = kSwipeSide + kSwipeBounce;
+  std::optional<double> lowestOnPicture;
+  for (const auto& item : column.items) {
+    const double bottom = std::min(corner.maxY(), item.pictureFoot - kSwipePictureInset);
+    if (bottom - reach >= std::max(item.cell.minY(), column.shown.minY()) + kSwipePictureInset)
       lowestOnPicture = std::max(lowestOnPicture.value_or(bottom), bottom);
   }
-  if (cornerClear || !lowestOnPicture)
+  if (!lowestOnPicture)
     return corner;
   return corner.offsetBy(0, *lowestOnPicture - corner.maxY());
 }
@@ -526,6 +547,17 @@ void DesignerVC::gridDidSettle() {
   // While a finger's or the wheel's let-go or the pages' new height is being handled, the page
   // places the button itself once it is done.
   if (swipeCorner_ && dazzoableView_ && !gridLanding_ && !resizingGrid_)
+    placeSwipeButton(swipeRestPlace(*swipeCorner_));
+}
+
+void DesignerVC::gridTurnedByWheel() {
+  // The wheel puts the grid where it stands at once, and any turn may be its last: the button
+  // stays where it is while that is clear, and where a caption would now lie under it, it goes
+  // at once to its place for the grid as it stands. (Pulled past an edge, the grid springs back
+  // as the wheel rests, and the button goes with it to its place there.)
+  if (!swipeCorner_ || !btnSwipeFrame_ || gridLanding_ || resizingGrid_)
+    return;
+  if (swipeOnCaption(*btnSwipeFrame_, swipeColumn(*btnSwipeFrame_)))
     placeSwipeButton(swipeRestPlace(*swipeCorner_));
 }
 
@@ -609,10 +641,15 @@ void DesignerVC::setupItemView() {
   // The swipe button's place at rest follows the grid's rows as they stand, and it shows with
   // them.
   std::weak_ptr<DesignerVC> weak = sharedAs<DesignerVC>();
-  gridWatch_ = std::make_shared<GridWatch>([weak] {
-    if (auto page = weak.lock())
-      page->gridDidSettle();
-  });
+  gridWatch_ = std::make_shared<GridWatch>(
+      [weak] {
+        if (auto page = weak.lock())
+          page->gridDidSettle();
+      },
+      [weak] {
+        if (auto page = weak.lock())
+          page->gridTurnedByWheel();
+      });
   dazzoableView_->collectionView()->addObserver(gridWatch_);
   layoutPages();
   showSwipeButtonFor(swipePage_);

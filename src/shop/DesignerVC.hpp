@@ -206,6 +206,20 @@ class DesignerVC : public kit::ViewController,
   // bounce) would lie on the name, the price or the heart under an item of the grid as it
   // stands; then, on the picture of the lowest item in view that holds it whole.
   kit::Rect swipeRestPlace(const kit::Rect& corner);
+  // The items of the grid in the swipe button's column (across `place`) and in view, where the
+  // grid stands or comes to rest, in the page's view.
+  struct SwipeColumn {
+    struct Item {
+      kit::Rect cell;
+      double pictureFoot = 0;  // the name, the heart and the other lines lie below it
+    };
+    kit::Rect shown;  // the grid's part in view
+    std::vector<Item> items;
+  };
+  SwipeColumn swipeColumn(const kit::Rect& place);
+  // Whether the swipe button at `at`, over the whole of its bounce, lies on an item's name,
+  // price or heart in `column`.
+  static bool swipeOnCaption(const kit::Rect& at, const SwipeColumn& column);
   // Takes the swipe button to `rest`: at once where no motion of the page leads it (any way
   // there would pass over what now lies under it), else with that motion, its bounce starting
   // again once it is there.
@@ -213,6 +227,9 @@ class DesignerVC : public kit::ViewController,
   // The grid came to rest somewhere new: the swipe button's place follows what lies under its
   // corner.
   void gridDidSettle();
+  // A turn of the wheel put the grid somewhere new: the swipe button moves only where a caption
+  // would lie under it.
+  void gridTurnedByWheel();
   // Where the grid stands (or lands) before the pages change height, and whether at its end.
   struct GridEnd {
     kit::Point offset;

@@ -523,21 +523,29 @@ TEST_F(DesignerVCTest, TheSwipeButtonRestsClearOfCaptionsWhereverTheGridStopsAnd
 
 // Where a finger lets the grid go, the swipe button goes straight to its place where the grid comes
 // to rest: in no frame from the lift on does it lie on a name or a heart, also where a fast flick
-// moves the header. A flick to the end leaves the grid at its end (never past it, whatever the
+// moves the header. So too from a turn of the wheel on, though the wheel holds the grid a moment
+// longer. A flick to the end leaves the grid at its end (never past it, whatever the
 // header's motion does to the grid's height) with its last row above the button all the while.
 TEST_F(DesignerVCTest, TheSwipeButtonGoesStraightToWhereALetGoGridStops) {
   struct Gesture {
     const char* what;
-    double drag;
-    double velocity;  // of the finger as it lifts, points per second
-    bool expanded;    // the detail moved away after it
-    bool toEnd;
+    double drag = 0;
+    double velocity = 0;    // of the finger as it lifts, points per second
+    bool expanded = false;  // the detail moved away after it
+    bool toEnd = false;
+    double notches = 0;  // a turn of the wheel instead, this many notches towards the end
   };
   const Gesture gestures[] = {
+      // The wheel's grid stands where its turn puts it, at once; past its top it springs back
+      // when the wheel rests.
+      {.what = "a turn of the wheel", .notches = 1},
+      {.what = "a turn of the wheel by two notches", .notches = 2},
+      {.what = "a turn of the wheel back past the top", .notches = -4},
       {"a fast flick to the end, which moves the header away", -250, -3000, true, true},
       {"a drag let go at rest", 180, 0, true, false},
       {"a flick", 200, 800, true, false},
       {"a flick back up, too slow to move the header", -150, -800, true, false},
+      {.what = "a turn of the wheel back, the header away", .expanded = true, .notches = -2},
   };
   auto page = designerPageShown(designerItems(11));
   window().layoutIfNeeded();
@@ -546,8 +554,11 @@ TEST_F(DesignerVCTest, TheSwipeButtonGoesStraightToWhereALetGoGridStops) {
     SCOPED_TRACE(gesture.what);
     queue().runFor(1);
     const kit::Rect grid = support::ScreenDriver::frameInWindow(collection);
-    screen().dragFrom({grid.minX() + grid.width() / 4, grid.midY()}, {0, gesture.drag},
-                      {0, gesture.velocity});
+    if (gesture.notches != 0)
+      screen().wheel(collection, gesture.notches);
+    else
+      screen().dragFrom({grid.minX() + grid.width() / 4, grid.midY()}, {0, gesture.drag},
+                        {0, gesture.velocity});
     expectSwipeOffCaptionsEveryFrame(*page, 0.6);
     if (HasFatalFailure())
       return;
@@ -559,6 +570,53 @@ TEST_F(DesignerVCTest, TheSwipeButtonGoesStraightToWhereALetGoGridStops) {
       EXPECT_DOUBLE_EQ(collection.contentOffset().y, collection.maximumContentOffset().y);
     }
   }
+}
+
+// The wheel moves the grid a notch at a time, putting it where it stands at once, and any notch
+// may be the last: at each, the swipe button lies on no name or heart, and it stays where it is
+// while nothing lies under it there, never hopping along with the notches.
+TEST_F(DesignerVCTest, AtEachNotchOfTheWheelTheSwipeButtonMovesOnlyOffACaption) {
+  auto page = designerPageShown(designerItems(11));
+  window().layoutIfNeeded();
+  auto& collection = *page->dazzoableView()->collectionView();
+  const kit::Rect grid = support::ScreenDriver::frameInWindow(collection);
+  const auto rest = [&] {
+    return page->view()->convertRectTo(page->btnSwipeFrame().value_or(kit::Rect()), nullptr);
+  };
+  // The name or heart, in view, that the button at `at` covers over its bounce, if any.
+  const auto captionUnder = [&](const kit::Rect& at) -> std::string {
+    const kit::Rect reach{at.minX(), at.minY() - DesignerVC::kSwipeBounce, at.width(),
+                          at.height() + DesignerVC::kSwipeBounce};
+    for (const auto& [name, frame] : gridParts(*page->dazzoableView()).captions)
+      if (const auto visible = frame.intersection(grid); visible && visible->intersects(reach))
+        return name;
+    return "";
+  };
+  int moved = 0;
+  int stayed = 0;
+  // Down notch by notch past the end, then back up past the top, all in one scroll each way.
+  for (const double notch : {1.0, -1.0}) {
+    for (int turn = 0; turn < 36; ++turn) {
+      SCOPED_TRACE("notch " + std::to_string(turn) + (notch > 0 ? " down" : " up") + ", grid at " +
+                   std::to_string(collection.contentOffset().y));
+      const kit::Rect before = rest();
+      screen().wheel(collection, notch);
+      window().layoutIfNeeded();
+      ASSERT_TRUE(collection.isWheelScrolling());
+      const kit::Rect after = rest();
+      ASSERT_EQ(captionUnder(after), "") << "the swipe button lies on a caption";
+      if (captionUnder(before).empty()) {
+        EXPECT_EQ(after, before) << "the swipe button moved from a clear place";
+        ++stayed;
+      } else {
+        ++moved;
+      }
+      queue().runFor(0.05);
+    }
+    queue().runFor(1);
+  }
+  EXPECT_GT(moved, 0) << "no notch brought a caption under the swipe button";
+  EXPECT_GT(stayed, 0);
 }
 
 // The swipe button belongs to the items' page: it shows while that page is in view, however the
