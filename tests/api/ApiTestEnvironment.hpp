@@ -52,6 +52,15 @@ class ApiTestEnvironment : public TestEnvironment {
     return requests.empty() ? LoopbackServer::Request{} : requests.front();
   }
 
+  // The requests sent to `path` so far, in the order they came.
+  std::vector<LoopbackServer::Request> requestsTo(const std::string& path) {
+    std::vector<LoopbackServer::Request> found;
+    for (auto& request : server().requests())
+      if (request.path == path)
+        found.push_back(request);
+    return found;
+  }
+
   // Answers the request at `path` with `reply` and gives the values its completion (recorded by a
   // CompletionRecorder) was called with, once.
   template <typename Recorder, typename Request>

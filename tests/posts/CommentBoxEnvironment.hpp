@@ -166,13 +166,6 @@ class CommentBoxEnvironment : public ScreenTestEnvironment<ApiTestEnvironment> {
     ScreenTestEnvironment::TearDown();
   }
 
-  std::vector<LoopbackServer::Request> requestsTo(const std::string& path) {
-    std::vector<LoopbackServer::Request> found;
-    for (auto& request : server().requests())
-      if (request.path == path)
-        found.push_back(request);
-    return found;
-  }
   // The "client_key" of each send to `path`, in order ("" for none).
   std::vector<std::string> keysSentTo(const std::string& path) {
     std::vector<std::string> keys;

@@ -72,13 +72,6 @@ class PostListScreensTest : public support::ScreenTestEnvironment<support::ApiTe
       ids.push_back(post->id);
     return ids;
   }
-  std::vector<LoopbackServer::Request> requestsTo(const std::string& path) {
-    std::vector<LoopbackServer::Request> found;
-    for (auto& request : server().requests())
-      if (request.path == path)
-        found.push_back(request);
-    return found;
-  }
   // Waits for the `count`th request to `path` and until `shown` holds.
   void answered(const std::string& path, std::size_t count, const std::function<bool()>& shown) {
     waitFor([&] { return requestsTo(path).size() >= count; });

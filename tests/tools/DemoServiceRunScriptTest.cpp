@@ -28,6 +28,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tests/tools/DemoServiceEnvironment.hpp"
@@ -124,6 +125,40 @@ class DemoServiceRunScriptTest : public support::DemoServiceEnvironment {
     // What it says, on either output.
     fs::path said;
   };
+
+  // Two runs with a window each on one service, which the first started and the second joined.
+  struct TwoWindows {
+    Run first;
+    Run second;
+    pid_t firstWindow = -1;
+    pid_t secondWindow = -1;
+    // The address and token the first window was given, and the address alone.
+    std::string pointed;
+    std::string address;
+    // What the second window was given.
+    std::string secondPointed;
+  };
+  void openTwoWindows(TwoWindows& two, double limit) {
+    two.first = run({});
+    ASSERT_GT(two.first.pid, 0);
+    ASSERT_TRUE(
+        support::eventually([&] { return windows().size() == 1 || status(two.first.pid); }, limit))
+        << text(two.first.said);
+    ASSERT_EQ(windows().size(), 1u) << text(two.first.said);
+    std::tie(two.firstWindow, two.pointed) = *windows().begin();
+    two.address = two.pointed.substr(0, two.pointed.find(' '));
+    two.second = run({});
+    ASSERT_TRUE(
+        support::eventually([&] { return windows().size() == 2 || status(two.second.pid); }, limit))
+        << text(two.second.said);
+    ASSERT_EQ(windows().size(), 2u) << text(two.second.said);
+    for (const auto& [pid, at] : windows()) {
+      if (pid != two.firstWindow) {
+        two.secondWindow = pid;
+        two.secondPointed = at;
+      }
+    }
+  }
 
   // Starts scripts/run with `options` on the test's data home and build folder.
   Run run(const std::vector<std::string>& options) {
@@ -261,29 +296,14 @@ class DemoServiceRunScriptTest : public support::DemoServiceEnvironment {
 
 TEST_F(DemoServiceRunScriptTest, ASecondRunOpensAWindowOnTheServiceTheFirstStarted) {
   constexpr double kStart = 120;
-  const auto first = run({});
-  ASSERT_GT(first.pid, 0);
-  ASSERT_TRUE(
-      support::eventually([&] { return windows().size() == 1 || status(first.pid); }, kStart))
-      << text(first.said);
-  ASSERT_EQ(windows().size(), 1u) << text(first.said);
-  const auto [firstWindow, pointed] = *windows().begin();
-  const auto address = pointed.substr(0, pointed.find(' '));
+  TwoWindows two;
+  openTwoWindows(two, kStart);
+  if (HasFatalFailure())
+    return;
+  const auto& [first, second, firstWindow, secondWindow, pointed, address, secondPointed] = two;
   EXPECT_EQ(pointed, address + " " + kToken);
   EXPECT_EQ(text(data_ / "address"), address + "\n");
-
-  const auto second = run({});
-  ASSERT_TRUE(
-      support::eventually([&] { return windows().size() == 2 || status(second.pid); }, kStart))
-      << text(second.said);
-  ASSERT_EQ(windows().size(), 2u) << text(second.said);
-  pid_t secondWindow = -1;
-  for (const auto& [pid, at] : windows()) {
-    if (pid != firstWindow) {
-      secondWindow = pid;
-      EXPECT_EQ(at, pointed) << "the second window was pointed elsewhere";
-    }
-  }
+  EXPECT_EQ(secondPointed, pointed) << "the second window was pointed elsewhere";
   EXPECT_EQ(text(second.said), "scripts/run: a demo service already serves " + data_.string() +
                                    " at " + address + "; this window uses it\n");
   EXPECT_TRUE(posted(address, "From the first window"));
@@ -387,23 +407,11 @@ TEST_F(DemoServiceRunScriptTest, AnAddressAKilledServiceLeftIsNotJoined) {
 // of them has closed.
 TEST_F(DemoServiceRunScriptTest, AKilledRunsServiceStopsAfterTheLastWindow) {
   constexpr double kStart = 120;
-  const auto first = run({});
-  ASSERT_TRUE(
-      support::eventually([&] { return windows().size() == 1 || status(first.pid); }, kStart))
-      << text(first.said);
-  ASSERT_EQ(windows().size(), 1u) << text(first.said);
-  const auto [firstWindow, pointed] = *windows().begin();
-  const auto address = pointed.substr(0, pointed.find(' '));
-  const auto second = run({});
-  ASSERT_TRUE(
-      support::eventually([&] { return windows().size() == 2 || status(second.pid); }, kStart))
-      << text(second.said);
-  ASSERT_EQ(windows().size(), 2u) << text(second.said);
-  pid_t secondWindow = -1;
-  for (const auto& [pid, at] : windows()) {
-    if (pid != firstWindow)
-      secondWindow = pid;
-  }
+  TwoWindows two;
+  openTwoWindows(two, kStart);
+  if (HasFatalFailure())
+    return;
+  const auto& [first, second, firstWindow, secondWindow, pointed, address, secondPointed] = two;
 
   ::kill(first.pid, SIGKILL);
   ASSERT_TRUE(support::eventually([&] { return status(first.pid).has_value(); }, kStart));
