@@ -31,8 +31,9 @@ namespace support {
 
 // What "Comment already posted" says, title and message on two lines.
 inline const std::string kAlreadyPostedAlert =
-    std::string(tavlin::CommentBox::kEarlierStoredTitle) + "\n" +
-    tavlin::CommentBox::kEarlierStoredMessage;
+    "Comment already posted\n"
+    "Your earlier comment reached the service after all and is now shown. The text in the box was "
+    "not sent: tap Post to send it as well.";
 
 // The comment creates of a service that stores one comment per key, as the demo service does: the
 // same words again under a key are answered with the comment it stored, other words with 409, a
@@ -187,7 +188,7 @@ class CommentBoxEnvironment : public ScreenTestEnvironment<ApiTestEnvironment> {
                       kit::TextView& box,
                       kit::Button& post,
                       const std::string& words,
-                      const char* answer = tavlin::CommentBox::kCancelTitle) {
+                      const char* answer = "Cancel") {
     const auto sends = requestsTo(path).size();
     unanswered_.push_back(
         std::make_unique<HeldReply>(LoopbackServer::Reply::json({{"status", "fail"}}, 500)));
@@ -200,7 +201,7 @@ class CommentBoxEnvironment : public ScreenTestEnvironment<ApiTestEnvironment> {
       settle();
       return driver().alert() != nullptr;
     });
-    EXPECT_EQ(driver().alert()->alertTitle(), tavlin::CommentBox::kNotConfirmedTitle);
+    EXPECT_EQ(driver().alert()->alertTitle(), std::string("Comment not confirmed"));
     if (answer)
       driver().tapAlertAction(answer);
   }
@@ -217,8 +218,8 @@ class CommentBoxEnvironment : public ScreenTestEnvironment<ApiTestEnvironment> {
       const std::string shown = alertText();
       if (shown.empty())
         return shown;
-      if (driver().alert()->alertTitle() == tavlin::CommentBox::kNotConfirmedTitle) {
-        driver().tapAlertAction(tavlin::CommentBox::kSendAgainTitle);
+      if (driver().alert()->alertTitle() == std::string("Comment not confirmed")) {
+        driver().tapAlertAction("Send Again");
         continue;
       }
       driver().tapAlertAction("OK");

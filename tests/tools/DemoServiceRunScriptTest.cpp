@@ -297,9 +297,7 @@ class DemoServiceRunScriptTest : public support::DemoServiceEnvironment {
 TEST_F(DemoServiceRunScriptTest, ASecondRunOpensAWindowOnTheServiceTheFirstStarted) {
   constexpr double kStart = 120;
   TwoWindows two;
-  openTwoWindows(two, kStart);
-  if (HasFatalFailure())
-    return;
+  ASSERT_NO_FATAL_FAILURE(openTwoWindows(two, kStart));
   const auto& [first, second, firstWindow, secondWindow, pointed, address, secondPointed] = two;
   EXPECT_EQ(pointed, address + " " + kToken);
   EXPECT_EQ(text(data_ / "address"), address + "\n");
@@ -408,9 +406,7 @@ TEST_F(DemoServiceRunScriptTest, AnAddressAKilledServiceLeftIsNotJoined) {
 TEST_F(DemoServiceRunScriptTest, AKilledRunsServiceStopsAfterTheLastWindow) {
   constexpr double kStart = 120;
   TwoWindows two;
-  openTwoWindows(two, kStart);
-  if (HasFatalFailure())
-    return;
+  ASSERT_NO_FATAL_FAILURE(openTwoWindows(two, kStart));
   const auto& [first, second, firstWindow, secondWindow, pointed, address, secondPointed] = two;
 
   ::kill(first.pid, SIGKILL);
